@@ -1,0 +1,34 @@
+// headless.h -- what the headless host offers beyond host.h, for tests and tools only.
+// The game never includes this; programs linked with the SDL host must not either.
+//
+// Virtual time: the clock starts at 0 ns (time of day --clock, default 12:00:00.000, date --date,
+// default 2000-01-01). Retrace k begins at k / 70 s. A retrace wait jumps to the next retrace; a
+// status poll (retrace, blanking, key waiting) advances the clock by 1 ms, but never past the
+// start of a retrace, which it then counts as a retrace waited for; a delay advances it by its
+// length. So every run with the same input is the same run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "key_script.h"
+
+class Mixer;
+
+// Called each time a retrace wait (or a poll reaching a retrace) returns, after that retrace's
+// scripted key events have been delivered, with the retrace's number (from 1).
+typedef void (*HEADLESS_RETRACE_HOOK)(uint64_t retrace);
+void HEADLESS_SET_RETRACE_HOOK(HEADLESS_RETRACE_HOOK hook);
+
+// Scheduled key events, as from --keys (added to those already scheduled).
+void HEADLESS_SCHEDULE_KEYS(const std::vector<ScriptedKey>& events);
+
+// The virtual clock, in ns since the start.
+uint64_t HEADLESS_NOW_NS();
+
+// Whether the display is in graphics mode (HOST_GRAPHICS_MODE called, HOST_TEXT_MODE not since).
+bool HEADLESS_IN_GRAPHICS_MODE();
+
+// The mixer, brought up to the current virtual time.
+Mixer& HEADLESS_MIXER();

@@ -1,0 +1,365 @@
+// host_headless.cpp -- the virtual PC without a window: virtual time, scripted keys, captured
+// pictures and audio. Owns the virtual clock, the schedules of keys and shots, and the capture files.
+//
+// Options (see usage()): --dir DIR, --frames N, --keys FILE, --shot RETRACE:FILE.png (repeatable),
+// --no-sound-card, --clock HH:MM:SS.mmm, --date YYYY-MM-DD, --audio FILE.wav, --help, --version.
+// A Pause key holds the program, retrace after retrace, until the next scripted key press; with
+// no press left in the script the pause ends at once, so a run never hangs on it.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless.h"
+#include "image_writers.h"
+#include "mixer.h"
+#include "pc.h"
+
+namespace {
+
+constexpr uint64_t NS_PER_SECOND = 1000000000ull;
+constexpr uint64_t NS_PER_MS = 1000000ull;
+constexpr uint64_t RETRACES_PER_SECOND = 70;
+// The vertical retrace lasts 2 of the frame's 449 lines, vertical blanking 45 of them.
+constexpr uint64_t RETRACE_NS = NS_PER_SECOND * 2 / (RETRACES_PER_SECOND * 449);
+constexpr uint64_t BLANKING_NS = NS_PER_SECOND * 45 / (RETRACES_PER_SECOND * 449);
+constexpr uint64_t NS_PER_DAY = 86400ull * NS_PER_SECOND;
+
+uint64_t tick_time(uint64_t k) { return k * NS_PER_SECOND / RETRACES_PER_SECOND; }
+// The last retrace begun at or before t.
+uint64_t tick_at(uint64_t t) { return t * RETRACES_PER_SECOND / NS_PER_SECOND; }
+
+struct HeadlessState {
+  uint64_t now_ns = 0;
+  uint64_t retraces = 0;        // retraces waited for
+  uint64_t frame_limit = 0;     // --frames; 0 for none
+  bool graphics = false;
+  bool sound_card = true;
+  uint64_t clock_start_ns = 12ull * 3600 * NS_PER_SECOND;
+  int year = 2000, month = 1, day = 1;
+  std::vector<ScriptedKey> keys;
+  size_t next_key = 0;
+  bool delivering = false;      // inside a key handler: no nested deliveries
+  std::multimap<uint64_t, std::string> shots;
+  HEADLESS_RETRACE_HOOK hook = nullptr;
+  Mixer mixer;
+  uint64_t audio_rendered_ns = 0;
+  WavWriter wav;
+};
+
+HeadlessState& state() {
+  static HeadlessState s;
+  return s;
+}
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::exit(2);
+}
+
+void render_audio_to_now() {
+  HeadlessState& s = state();
+  const int rate = s.mixer.rate();
+  const uint64_t done = s.audio_rendered_ns * rate / NS_PER_SECOND;
+  const uint64_t due = s.now_ns * rate / NS_PER_SECOND;
+  int16_t block[1024];
+  for (uint64_t frame = done; frame < due;) {
+    const int n = static_cast<int>(std::min<uint64_t>(1024, due - frame));
+    s.mixer.render(block, n, frame * NS_PER_SECOND / rate);
+    if (s.wav.is_open()) s.wav.write(block, static_cast<size_t>(n));
+    frame += static_cast<uint64_t>(n);
+  }
+  s.audio_rendered_ns = s.now_ns;
+}
+
+void advance_to(uint64_t t) {
+  HeadlessState& s = state();
+  if (t > s.now_ns) s.now_ns = t;
+}
+
+bool press_left_in_script() {
+  const HeadlessState& s = state();
+  for (size_t i = s.next_key; i < s.keys.size(); ++i)
+    if (s.keys[i].pressed) return true;
+  return false;
+}
+
+// Delivers the scripted events due by the current retrace; true if one of them was a press.
+bool deliver_due_keys() {
+  HeadlessState& s = state();
+  bool pressed = false;
+  if (s.delivering) return false;
+  s.delivering = true;
+  while (s.next_key < s.keys.size() && s.keys[s.next_key].retrace <= s.retraces) {
+    const ScriptedKey key = s.keys[s.next_key++];
+    pressed = pressed || key.pressed;
+    if (key.pause) {
+      pc::deliver_pause();
+    } else {
+      pc::deliver_key(key.make_code, key.extended, key.pressed);
+    }
+  }
+  s.delivering = false;
+  return pressed;
+}
+
+void capture_shots() {
+  HeadlessState& s = state();
+  auto [first, last] = s.shots.equal_range(s.retraces);
+  if (first == last) return;
+  static uint32_t picture[64000];
+  pc::render_argb(picture);
+  for (auto it = first; it != last; ++it) {
+    if (!WRITE_PNG(it->second, picture, 320, 200))
+      std::fprintf(stderr, "zandoro-headless: cannot write %s\n", it->second.c_str());
+  }
+}
+
+// One retrace begins at the current time: shots, key events, the hook, the frame limit.
+void retrace_begins() {
+  HeadlessState& s = state();
+  ++s.retraces;
+  capture_shots();
+  deliver_due_keys();
+  if (s.hook) s.hook(s.retraces);
+  if (s.frame_limit && s.retraces >= s.frame_limit) HOST_EXIT(0);
+  // The Pause key holds everything until the next key press.
+  while (pc::pause_requested && !s.delivering) {
+    if (!press_left_in_script()) {
+      pc::pause_requested = false;
+      break;
+    }
+    advance_to(tick_time(tick_at(s.now_ns) + 1));
+    ++s.retraces;
+    capture_shots();
+    if (deliver_due_keys()) pc::pause_requested = false;
+    if (s.hook) s.hook(s.retraces);
+    if (s.frame_limit && s.retraces >= s.frame_limit) HOST_EXIT(0);
+  }
+}
+
+// A status poll: 1 ms passes, unless a retrace begins first.
+void poll() {
+  HeadlessState& s = state();
+  const uint64_t next_tick = tick_time(tick_at(s.now_ns) + 1);
+  const uint64_t later = s.now_ns + NS_PER_MS;
+  if (later >= next_tick) {
+    advance_to(next_tick);
+    retrace_begins();
+  } else {
+    advance_to(later);
+  }
+}
+
+uint64_t since_tick() {
+  const uint64_t t = state().now_ns;
+  return t - tick_time(tick_at(t));
+}
+
+void usage(const char* program, std::FILE* to) {
+  std::fprintf(to,
+               "Usage: %s [options]\n"
+               "Runs on the headless virtual PC: virtual time, scripted keys, captured output.\n"
+               "  --dir DIR               run with DIR as the current directory\n"
+               "  --frames N              end the run after N retraces (exit status 0)\n"
+               "  --keys FILE             key script: 'RETRACE down|up KEY' or 'RETRACE type TEXT'\n"
+               "  --shot RETRACE:FILE     write the picture shown at that retrace as PNG "
+               "(repeatable)\n"
+               "  --no-sound-card         a machine without a sound card (speaker only)\n"
+               "  --clock HH:MM:SS.mmm    time of day at the start (default 12:00:00.000)\n"
+               "  --date YYYY-MM-DD       date at the start (default 2000-01-01)\n"
+               "  --audio FILE.wav        write the mixed sound as a 48 kHz mono WAV file\n"
+               "  --help, --version\n",
+               program);
+}
+
+uint64_t parse_count(const std::string& option, const std::string& value) {
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || value[0] == '-')
+    fail(option + ": expected a whole number, got \"" + value + "\"");
+  return n;
+}
+
+void load_keys(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail("--keys: cannot read " + path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<ScriptedKey> events;
+  std::string error;
+  if (!PARSE_KEY_SCRIPT(text.str(), events, error)) fail(path + ":" + error);
+  HEADLESS_SCHEDULE_KEYS(events);
+}
+
+}  // namespace
+
+// ---- headless.h ----
+
+void HEADLESS_SET_RETRACE_HOOK(HEADLESS_RETRACE_HOOK hook) { state().hook = hook; }
+
+void HEADLESS_SCHEDULE_KEYS(const std::vector<ScriptedKey>& events) {
+  HeadlessState& s = state();
+  s.keys.erase(s.keys.begin(), s.keys.begin() + static_cast<std::ptrdiff_t>(s.next_key));
+  s.next_key = 0;
+  s.keys.insert(s.keys.end(), events.begin(), events.end());
+  std::stable_sort(s.keys.begin(), s.keys.end(), [](const ScriptedKey& a, const ScriptedKey& b) {
+    return a.retrace < b.retrace;
+  });
+}
+
+uint64_t HEADLESS_NOW_NS() { return state().now_ns; }
+
+bool HEADLESS_IN_GRAPHICS_MODE() { return state().graphics; }
+
+Mixer& HEADLESS_MIXER() {
+  render_audio_to_now();
+  return state().mixer;
+}
+
+// ---- host.h ----
+
+void HOST_START(int argc, char** argv, const char* program_name, const char* version) {
+  HeadlessState& s = state();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= args.size()) fail(a + ": needs a value (see --help)");
+      return args[++i];
+    };
+    if (a == "--help") {
+      usage(program_name, stdout);
+      std::exit(0);
+    } else if (a == "--version") {
+      std::printf("%s %s\n", program_name, version);
+      std::exit(0);
+    } else if (a == "--dir") {
+      const std::string dir = value();
+      if (chdir(dir.c_str()) != 0) fail("--dir: cannot enter " + dir + ": " + std::strerror(errno));
+    } else if (a == "--frames") {
+      s.frame_limit = parse_count(a, value());
+    } else if (a == "--keys") {
+      load_keys(value());
+    } else if (a == "--shot") {
+      const std::string v = value();
+      const size_t colon = v.find(':');
+      if (colon == std::string::npos || colon + 1 == v.size())
+        fail("--shot: expected RETRACE:FILE.png, got \"" + v + "\"");
+      s.shots.emplace(parse_count(a, v.substr(0, colon)), v.substr(colon + 1));
+    } else if (a == "--no-sound-card") {
+      s.sound_card = false;
+    } else if (a == "--clock") {
+      const std::string v = value();
+      unsigned h, m, sec, ms;
+      char tail;
+      if (std::sscanf(v.c_str(), "%2u:%2u:%2u.%3u%c", &h, &m, &sec, &ms, &tail) != 4 || h > 23 ||
+          m > 59 || sec > 59 || ms > 999)
+        fail("--clock: expected HH:MM:SS.mmm, got \"" + v + "\"");
+      s.clock_start_ns = ((h * 3600ull + m * 60ull + sec) * 1000ull + ms) * NS_PER_MS;
+    } else if (a == "--date") {
+      const std::string v = value();
+      int y, mo, d;
+      char tail;
+      if (std::sscanf(v.c_str(), "%4d-%2d-%2d%c", &y, &mo, &d, &tail) != 3 || y < 1980 ||
+          y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31)
+        fail("--date: expected YYYY-MM-DD, got \"" + v + "\"");
+      s.year = y, s.month = mo, s.day = d;
+    } else if (a == "--audio") {
+      const std::string path = value();
+      if (!s.wav.open(path, s.mixer.rate())) fail("--audio: cannot write " + path);
+    } else {
+      std::fprintf(stderr, "%s: unknown option %s\n", program_name, a.c_str());
+      usage(program_name, stderr);
+      std::exit(2);
+    }
+  }
+}
+
+void HOST_EXIT(int status) {
+  render_audio_to_now();
+  state().wav.finish();
+  state().graphics = false;
+  std::fflush(stdout);
+  std::exit(status);
+}
+
+void HOST_WAIT_RETRACE() {
+  advance_to(tick_time(tick_at(state().now_ns) + 1));
+  retrace_begins();
+}
+
+bool HOST_IN_RETRACE() {
+  poll();
+  return since_tick() < RETRACE_NS;
+}
+
+bool HOST_IN_BLANKING() {
+  poll();
+  return since_tick() < BLANKING_NS;
+}
+
+uint64_t HOST_RETRACE_COUNT() { return state().retraces; }
+
+void HOST_GRAPHICS_MODE() {
+  pc::set_graphics_mode();
+  state().graphics = true;
+}
+
+void HOST_TEXT_MODE() { state().graphics = false; }
+
+bool HOST_SOUND_CARD_WANTED() { return state().sound_card; }
+
+bool HOST_KBHIT() {
+  poll();
+  return pc::key_waiting();
+}
+
+int HOST_GETCH() {
+  while (!pc::key_waiting()) poll();
+  return pc::read_char();
+}
+
+void HOST_SPEAKER_TONE(unsigned hz) {
+  render_audio_to_now();
+  state().mixer.post({state().now_ns, AudioCommand::SPEAKER_TONE, hz});
+}
+
+void HOST_SPEAKER_OFF() {
+  render_audio_to_now();
+  state().mixer.post({state().now_ns, AudioCommand::SPEAKER_OFF, 0});
+}
+
+void HOST_DELAY_MS(unsigned ms) { advance_to(state().now_ns + ms * NS_PER_MS); }
+
+HOST_TIME_OF_DAY HOST_TIME() {
+  const uint64_t t = (state().clock_start_ns + state().now_ns) % NS_PER_DAY;
+  const uint64_t ms = t / NS_PER_MS;
+  return {static_cast<uint8_t>(ms / 3600000), static_cast<uint8_t>(ms / 60000 % 60),
+          static_cast<uint8_t>(ms / 1000 % 60), static_cast<uint16_t>(ms % 1000)};
+}
+
+HOST_DATE_TODAY HOST_DATE() {
+  const HeadlessState& s = state();
+  // Whole days passed since the start, added to the start date.
+  int days = static_cast<int>((s.clock_start_ns + s.now_ns) / NS_PER_DAY);
+  int y = s.year, m = s.month, d = s.day;
+  static const int month_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  while (days-- > 0) {
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    const int length = month_days[m - 1] + (m == 2 && leap ? 1 : 0);
+    if (++d > length) {
+      d = 1;
+      if (++m > 12) m = 1, ++y;
+    }
+  }
+  return {static_cast<uint16_t>(y), static_cast<uint8_t>(m), static_cast<uint8_t>(d)};
+}

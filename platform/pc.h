@@ -1,0 +1,66 @@
+// pc.h -- the parts of the virtual PC that both hosts share: video memory, display start, DAC,
+// the BIOS keyboard routine with its type-ahead buffer, and the console. Internal to platform/.
+#pragma once
+
+#include <cstdint>
+
+#include "host.h"
+
+namespace pc {
+
+// ---- Video ----
+
+// Video memory as one linear array (pixel index = 4 x address + plane).
+extern uint8_t vram[HOST_VRAM_SIZE];
+// The display start address, in addresses.
+extern uint16_t display_start;
+// The DAC: 256 entries of red, green, blue, 6 bits each.
+extern uint8_t dac[768];
+
+// The mode set of the 320 x 200 256-colour mode: memory cleared, start 0, default palette.
+void set_graphics_mode();
+
+// The displayed picture as it stands: 64,000 pixels from the display start (wrapping at the
+// end of video memory), each looked up in the DAC and scaled from 6 to 8 bits, as 0xAARRGGBB.
+void render_argb(uint32_t out[64000]);
+
+// One DAC entry as 0xFFRRGGBB (6-bit values scaled to 8 bits with the top bits repeated).
+uint32_t dac_argb(uint8_t index);
+
+// ---- Keyboard ----
+
+// Sends one byte from the keyboard through the installed key routine.
+void deliver_scan(uint8_t byte);
+
+// Sends the bytes of one key event. A key of scan code set 1 is given by its make code and
+// whether it is a grey key (sent behind the 0xE0 prefix). Pause sends its six-byte sequence.
+void deliver_key(uint8_t make_code, bool extended, bool pressed);
+void deliver_pause();
+
+// Set by the BIOS routine when it sees the Pause sequence; the host then holds the program
+// until the next key press and clears it.
+extern bool pause_requested;
+
+// Who files the characters of printable keys: the BIOS routine from its US layout table (the
+// headless host), or the host from its own text input through file_key (the SDL host).
+extern bool bios_maps_printables;
+
+// Puts a key word in the type-ahead buffer (it holds one; a newer one replaces it).
+void file_key(uint16_t key_word);
+
+// The scan code of the most recent make code delivered (0 before any).
+extern uint8_t last_make_code;
+
+// The buffer queries of host.h without the pumping: is a character there, take it.
+bool key_waiting();
+int read_char();
+
+// The close routine set by HOST_SET_CLOSE_ROUTINE; runs it, or exits when there is none.
+void close_requested();
+
+// ---- Console ----
+
+// Whether standard output is a terminal (decides ANSI colour).
+bool stdout_is_terminal();
+
+}  // namespace pc

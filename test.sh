@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# test.sh -- installs what is missing, builds everything and runs every test: the normal build
+# (unit tests and the real-window smoke test), then the whole suite again under ASan + UBSan.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+jobs=$(nproc)
+
+scripts/build.sh build
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+scripts/build.sh build-sanitize -DZANDORO_SANITIZE=ON -DZANDORO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

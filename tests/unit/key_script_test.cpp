@@ -1,0 +1,84 @@
+// key_script_test.cpp -- the headless host's key-script parser: names, typing, comments, errors.
+#include "key_script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<ScriptedKey> parse(const std::string& text) {
+  std::vector<ScriptedKey> events;
+  std::string error;
+  EXPECT_TRUE(PARSE_KEY_SCRIPT(text, events, error)) << error;
+  return events;
+}
+
+TEST(KeyScript, KeyNamesGiveTheirScanCodes) {
+  struct Case {
+    const char* name;
+    uint8_t code;
+    bool extended;
+  };
+  const Case cases[] = {{"Esc", 0x01, false},   {"F1", 0x3B, false},   {"F10", 0x44, false},
+                        {"F12", 0x58, false},   {"Space", 0x39, false}, {"Enter", 0x1C, false},
+                        {"Left", 0x4B, true},   {"Down", 0x50, true},   {"Alt", 0x38, false},
+                        {"Ctrl", 0x1D, false},  {"Shift", 0x2A, false}, {"A", 0x1E, false},
+                        {"S", 0x1F, false},     {"0", 0x0B, false},     {"1", 0x02, false},
+                        {"0x4b", 0x4B, false},  {"0x7F", 0x7F, false}};
+  for (const Case& c : cases) {
+    const auto events = parse(std::string("5 down ") + c.name);
+    ASSERT_EQ(events.size(), 1u) << c.name;
+    EXPECT_EQ(events[0].make_code, c.code) << c.name;
+    EXPECT_EQ(events[0].extended, c.extended) << c.name;
+    EXPECT_TRUE(events[0].pressed);
+    EXPECT_EQ(events[0].retrace, 5u);
+  }
+}
+
+TEST(KeyScript, CommentsBlankLinesAndOrder) {
+  const auto events = parse("# a script\n\n9 up Space  # let go\n3 down Space\r\n9 down A\n");
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].retrace, 3u);
+  EXPECT_EQ(events[1].retrace, 9u);
+  EXPECT_FALSE(events[1].pressed);  // same retrace: the file's order is kept
+  EXPECT_EQ(events[2].make_code, 0x1E);
+}
+
+TEST(KeyScript, TypeSpreadsCharactersOverRetracesWithShift) {
+  const auto events = parse("10 type aB c");
+  // a: down 10, up 11; B: shift+b down 12, up 13 (shift released after); space 14/15; c 16/17.
+  ASSERT_EQ(events.size(), 10u);
+  EXPECT_EQ(events[0].retrace, 10u);
+  EXPECT_EQ(events[0].make_code, 0x1E);
+  EXPECT_EQ(events[1].retrace, 11u);
+  EXPECT_FALSE(events[1].pressed);
+  EXPECT_EQ(events[2].make_code, 0x2A);
+  EXPECT_EQ(events[3].make_code, 0x30);
+  EXPECT_EQ(events[3].retrace, 12u);
+  EXPECT_EQ(events[5].make_code, 0x2A);
+  EXPECT_FALSE(events[5].pressed);
+  EXPECT_EQ(events[6].make_code, 0x39);
+  EXPECT_EQ(events[9].retrace, 17u);
+}
+
+TEST(KeyScript, PauseIsAPressOnly) {
+  const auto events = parse("4 down Pause");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(events[0].pause);
+  std::vector<ScriptedKey> none;
+  std::string error;
+  EXPECT_FALSE(PARSE_KEY_SCRIPT("4 up Pause", none, error));
+}
+
+TEST(KeyScript, MalformedLinesAreRejectedWithTheirNumber) {
+  const char* bad[] = {"down A",     "0 down A",     "x down A",   "3 press A",
+                       "3 down",     "3 down Foo",   "3 down 0x80", "3 down A B",
+                       "3 type",     "3 type caf\xC3\xA9"};
+  for (const char* text : bad) {
+    std::vector<ScriptedKey> events;
+    std::string error;
+    EXPECT_FALSE(PARSE_KEY_SCRIPT(std::string("1 down A\n") + text, events, error)) << text;
+    EXPECT_EQ(error.rfind("2: ", 0), 0u) << text << " -> " << error;
+  }
+}
+
+}  // namespace
