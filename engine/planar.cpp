@@ -97,8 +97,8 @@ void COPYSYSTEMTOSCREENX(int16_t src_start_x, int16_t src_start_y, int16_t src_e
   uint8_t* vram = HOST_VRAM();
   const int dest_row_addresses = dest_page_width / 4;
   for (int r = 0; r < h; ++r) {
-    const uint8_t* s = src + static_cast<ptrdiff_t>(src_start_y + r) * src_bitmap_width +
-                       src_start_x;
+    const uint8_t* s =
+        src + static_cast<ptrdiff_t>(src_start_y + r) * src_bitmap_width + src_start_x;
     const uint16_t row = row_address(dest_page_base, dest_start_y + r, dest_row_addresses);
     write_run(vram, pixel_index(row, dest_start_x), s, static_cast<uint32_t>(w));
   }

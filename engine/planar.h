@@ -6,6 +6,8 @@
 // linear array that pixel is index 4 * address + plane. Every address wraps modulo 65,536, so no
 // call can reach outside video memory. Start corners are inclusive, end corners exclusive; no
 // routine clips or checks its arguments, and an empty or inverted rectangle draws nothing.
+// Callers never pass negative coordinates; if they did, floor(x / 4) and x mod 4 (0 to 3) are
+// taken as written, never C's truncating division, so the result still stays in memory.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +56,9 @@ void COPYSCREENTOSCREENX(int16_t src_start_x, int16_t src_start_y, int16_t src_e
                          int16_t dest_bitmap_width);
 
 // Draws a cached cel with transparency, from its alignment dest_start_x mod 4, with its
-// top-left pixel at (dest_start_x, dest_start_y) of the video bitmap at dest_page_base.
+// top-left pixel at (dest_start_x, dest_start_y) of the video bitmap at dest_page_base. The game
+// draws whole cels; for a src_start_x that is not 0 the source offset uses floor(src_start_x / 4)
+// and the column count the aligned start, exactly as for whole cels, with no further correction.
 void COPYSCREENTOSCREENMASKEDX(int16_t src_start_x, int16_t src_start_y, int16_t src_end_x,
                                int16_t src_end_y, int16_t dest_start_x, int16_t dest_start_y,
                                const FastMaskedImage* image, uint16_t dest_page_base,

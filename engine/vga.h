@@ -80,10 +80,10 @@ class VGADisplay {
   // A range whose ex3 is below sx3 or past the palette is left as it is.
   void cycle();
 
-  uint8_t shaking = 0;       // 1 while the screen shake runs
-  uint8_t shake_count = 0;   // shaken frames still to come after the next one
-  uint8_t cycling = 0;       // 1 while palette cycling is on
-  uint8_t cycle_count = 0;   // cleared by the constructor and reset_cycles; not read
-  int16_t shake_offset = 0;  // display start displacement of the current shaken frame (x 80)
+  uint8_t shaking = 0;             // 1 while the screen shake runs
+  uint8_t shake_count = 0;         // shaken frames still to come after the next one
+  uint8_t cycling = 0;             // 1 while palette cycling is on
+  uint8_t cycle_count = 0;         // cleared by the constructor and reset_cycles; not read
+  int16_t shake_offset = 0;        // display start shift of the current shaken frame (x 80)
   uint8_t swap_palette[768] = {};  // PALETTE as it was when cycling started
 };

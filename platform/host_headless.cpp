@@ -34,8 +34,9 @@ constexpr uint64_t BLANKING_NS = NS_PER_SECOND * 45 / (RETRACES_PER_SECOND * 449
 constexpr uint64_t NS_PER_DAY = 86400ull * NS_PER_SECOND;
 
 uint64_t tick_time(uint64_t k) { return k * NS_PER_SECOND / RETRACES_PER_SECOND; }
-// The last retrace begun at or before t.
-uint64_t tick_at(uint64_t t) { return t * RETRACES_PER_SECOND / NS_PER_SECOND; }
+// The last retrace begun at or before t: the largest k with tick_time(k) <= t (tick_time rounds
+// down, so t * 70 / 10^9 would give k - 1 at t = tick_time(k)).
+uint64_t tick_at(uint64_t t) { return ((t + 1) * RETRACES_PER_SECOND - 1) / NS_PER_SECOND; }
 
 struct HeadlessState {
   uint64_t now_ns = 0;

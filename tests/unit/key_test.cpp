@@ -151,16 +151,17 @@ void QUIT_FOR_TEST() {
   HOST_EXIT(0);
 }
 
+// Schedules an F10 press a few frames ahead, then waits for a key as a name prompt does.
+void WAIT_AT_A_PROMPT_FOR_F10() {
+  SET_EXIT_ROUTINE(QUIT_FOR_TEST);
+  HEADLESS_SCHEDULE_KEYS({{HOST_RETRACE_COUNT() + 3, KEY_F10, false, true, false}});
+  HOST_GETCH();
+  std::fputs("the wait returned\n", stderr);
+  std::exit(1);
+}
+
 TEST_F(KeyTest, F10EndsTheProgramWhileAPromptWaitsForAKey) {
-  EXPECT_EXIT(
-      {
-        SET_EXIT_ROUTINE(QUIT_FOR_TEST);
-        HEADLESS_SCHEDULE_KEYS({{HOST_RETRACE_COUNT() + 3, KEY_F10, false, true, false}});
-        HOST_GETCH();  // waits, pumping, as a name prompt does
-        std::fputs("the wait returned\n", stderr);
-        std::exit(1);
-      },
-      ::testing::ExitedWithCode(0), "exit routine ran");
+  EXPECT_EXIT(WAIT_AT_A_PROMPT_FOR_F10(), ::testing::ExitedWithCode(0), "exit routine ran");
 }
 
 TEST_F(KeyTest, StartingTheGrabClearsTheTableAndChainsToTheRoutineBefore) {

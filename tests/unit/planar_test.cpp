@@ -20,7 +20,7 @@ constexpr uint32_t MASK = HOST_VRAM_SIZE - 1;
 // Linear index of plane p of address a (a taken modulo 65,536).
 uint32_t at(uint32_t address, uint32_t plane) { return (4 * (address & 0xFFFF) + plane) & MASK; }
 
-struct Run {
+struct Span {
   uint32_t start, count;  // linear indices start .. start + count - 1 (wrapping)
 };
 
@@ -50,9 +50,9 @@ class PlanarTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  static std::map<uint32_t, uint8_t> Runs(const std::vector<Run>& runs, uint8_t color) {
+  static std::map<uint32_t, uint8_t> Runs(const std::vector<Span>& runs, uint8_t color) {
     std::map<uint32_t, uint8_t> m;
-    for (const Run& r : runs)
+    for (const Span& r : runs)
       for (uint32_t i = 0; i < r.count; ++i) m[(r.start + i) & MASK] = color;
     return m;
   }
@@ -67,7 +67,7 @@ struct FillCase {
   int16_t sx, sy, ex, ey;
   uint16_t base;
   uint8_t color;
-  std::vector<Run> expected;
+  std::vector<Span> expected;
 };
 
 TEST_F(PlanarTest, FillRectangleSetsExactlyItsPixels) {
@@ -99,11 +99,11 @@ TEST_F(PlanarTest, PixelAddressesUseEightyAddressRowsAndWrap) {
     uint16_t base;
     uint32_t index;
   } const cases[] = {
-      {0, 250, 0, 64000 + 50 * 320},          // row 250 of page 0 is row 50 of page 1
-      {7, 1, 0, at(81, 3)},                   // x 7: address 1 of the row, plane 3
-      {318, 199, 48000, at(63999, 2)},        // last address of page 3
-      {4, 0, 65535, at(0, 0)},                // 65535 + 1 wraps to 0
-      {0, 1, 65500, at(65580, 0)},            // a row past the end of memory
+      {0, 250, 0, 64000 + 50 * 320},    // row 250 of page 0 is row 50 of page 1
+      {7, 1, 0, at(81, 3)},             // x 7: address 1 of the row, plane 3
+      {318, 199, 48000, at(63999, 2)},  // last address of page 3
+      {4, 0, 65535, at(0, 0)},          // 65535 + 1 wraps to 0
+      {0, 1, 65500, at(65580, 0)},      // a row past the end of memory
   };
   uint8_t color = 200;
   for (const Case& c : cases) {
@@ -125,10 +125,16 @@ TEST_F(PlanarTest, SystemCopyWritesZerosAndUsesBothWidths) {
                            90, 1,  0,  3,  4,  0,  90,  //
                            90, 5,  6,  0,  7,  8,  90};
   COPYSYSTEMTOSCREENX(1, 1, 6, 3, 1, 0, src, 48004, 7, 8);
-  EXPECT_TRUE(OnlyChanged({{at(48004, 1), 1}, {at(48004, 2), 0}, {at(48004, 3), 3},
-                           {at(48005, 0), 4}, {at(48005, 1), 0},  //
-                           {at(48006, 1), 5}, {at(48006, 2), 6}, {at(48006, 3), 0},
-                           {at(48007, 0), 7}, {at(48007, 1), 8}}));
+  EXPECT_TRUE(OnlyChanged({{at(48004, 1), 1},
+                           {at(48004, 2), 0},
+                           {at(48004, 3), 3},
+                           {at(48005, 0), 4},
+                           {at(48005, 1), 0},
+                           {at(48006, 1), 5},
+                           {at(48006, 2), 6},
+                           {at(48006, 3), 0},
+                           {at(48007, 0), 7},
+                           {at(48007, 1), 8}}));
 }
 
 TEST_F(PlanarTest, SystemCopyOfEmptyRectangleDrawsNothing) {
@@ -145,8 +151,8 @@ TEST_F(PlanarTest, MaskedSystemCopySkipsZerosAndPacksRows) {
   const uint8_t cel[6] = {1, 0, 2, 3, 0, 4};
   std::memcpy(src.data(), cel, sizeof cel);
   COPYSYSTEMTOSCREENMASKEDX(0, 0, 3, 2, 10, 20, src.data(), 0, 320, 320);
-  EXPECT_TRUE(OnlyChanged({{20 * 320 + 10, 1}, {20 * 320 + 12, 2},  //
-                           {21 * 320 + 10, 3}, {21 * 320 + 12, 4}}));
+  EXPECT_TRUE(OnlyChanged(
+      {{20 * 320 + 10, 1}, {20 * 320 + 12, 2}, {21 * 320 + 10, 3}, {21 * 320 + 12, 4}}));
 }
 
 TEST_F(PlanarTest, MaskedSystemCopyStartsAtTheGivenCorner) {
@@ -247,14 +253,18 @@ TEST_F(PlanarTest, CachedCelUsesTheAlignmentOfItsX) {
   }
   cel.image.wide = cel.image.high = 16;
   struct Case {
-    int16_t x;
+    int16_t x, end_x;
     int alignment, columns;
-  } const cases[] = {{7, 3, 5}, {8, 0, 4}, {9, 1, 5}, {10, 2, 5}};
+  } const cases[] = {
+      {7, 16, 3, 5},  {8, 16, 0, 4}, {9, 16, 1, 5},
+      {10, 16, 2, 5}, {8, 8, 0, 2},  // the column count follows src_end_x, not ImageWidth
+      {11, 5, 3, 2},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "x " << c.x);
+    SCOPED_TRACE(testing::Message() << "x " << c.x << " end_x " << c.end_x);
     std::memset(HOST_VRAM(), BG, 4 * 48000);
     snapshot();
-    COPYSCREENTOSCREENMASKEDX(0, 0, 16, 16, c.x, 10, &cel.image, 0, 320);
+    COPYSCREENTOSCREENMASKEDX(0, 0, c.end_x, 16, c.x, 10, &cel.image, 0, 320);
     std::map<uint32_t, uint8_t> want;
     for (uint32_t y = 10; y < 26; ++y)
       for (int i = 0; i < 4 * c.columns; ++i)
@@ -275,8 +285,13 @@ TEST_F(PlanarTest, CachedCelCopiesOnlyTheMaskedPlanes) {
   snapshot();
   COPYSCREENTOSCREENMASKEDX(0, 0, 5, 2, 5, 3, &cel.image, 16000, 320);
   const uint32_t row0 = 64000 + 3 * 320, row1 = row0 + 320;
-  EXPECT_TRUE(OnlyChanged({{row0 + 5, 1}, {row0 + 7, 3}, {row0 + 8, 4},  //
-                           {row1 + 5, 2}, {row1 + 6, 2}, {row1 + 7, 2}, {row1 + 8, 2},
+  EXPECT_TRUE(OnlyChanged({{row0 + 5, 1},
+                           {row0 + 7, 3},
+                           {row0 + 8, 4},
+                           {row1 + 5, 2},
+                           {row1 + 6, 2},
+                           {row1 + 7, 2},
+                           {row1 + 8, 2},
                            {row1 + 9, 2}}));
 }
 
@@ -289,8 +304,8 @@ TEST_F(PlanarTest, CachedCelWrapsAtTheEndOfMemory) {
   for (uint32_t i = 0; i < 8; ++i) HOST_VRAM()[4 * 48000 + i] = static_cast<uint8_t>(i + 1);
   snapshot();
   COPYSCREENTOSCREENMASKEDX(0, 0, 8, 1, 140, 0, &cel.image, 65500, 320);
-  EXPECT_TRUE(OnlyChanged({{262140, 1}, {262141, 2}, {262142, 3}, {262143, 4},  //
-                           {0, 5}, {1, 6}, {2, 7}, {3, 8}}));
+  EXPECT_TRUE(OnlyChanged(
+      {{262140, 1}, {262141, 2}, {262142, 3}, {262143, 4}, {0, 5}, {1, 6}, {2, 7}, {3, 8}}));
 }
 
 TEST_F(PlanarTest, CachedCelOfNoRowsDrawsNothing) {
@@ -330,10 +345,14 @@ TEST_F(PlanarTest, TextPaintsOnlyGlyphBitsWithOptionalRamp) {
     const char* text;
     uint8_t shade;
   } const cases[] = {
-      {0, 0, 0, 40, "A", 1},           // rows in 40 .. 47
-      {3, 5, 16000, 40, "Hi!", 0},     // flat colour, unaligned x, page 1
-      {10, 2, 0, 252, "AB", 1},        // the ramp wraps past 255
-      {0, 0, 0, 9, "\x80" "A\xff" "B", 0},  // codes 128 .. 255 draw nothing but take their 8 pixels
+      {0, 0, 0, 40, "A", 1},        // rows in 40 .. 47
+      {3, 5, 16000, 40, "Hi!", 0},  // flat colour, unaligned x, page 1
+      {10, 2, 0, 252, "AB", 1},     // the ramp wraps past 255
+      {0, 0, 0, 9,
+       "\x80"
+       "A\xff"
+       "B",
+       0},  // codes 128 .. 255 draw nothing but take their 8 pixels
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -356,8 +375,10 @@ TEST_F(PlanarTest, ShowPageTakesExactlyOneFrameAndEndsAtTheRetrace) {
     SHOWPAGE(offset);
     EXPECT_EQ(HOST_RETRACE_COUNT(), retraces + 1);
     EXPECT_EQ(START_AT_RETRACE, offset);
+    // Retrace k begins at floor(k / 70 s); the last one begun by now must begin exactly now.
     const uint64_t now = HEADLESS_NOW_NS();
-    EXPECT_EQ(now, now * 70 / 1000000000ull * 1000000000ull / 70) << "not at a retrace start";
+    const uint64_t k = ((now + 1) * 70 - 1) / 1000000000ull;
+    EXPECT_EQ(now, k * 1000000000ull / 70) << "not at the start of a retrace";
   }
 }
 

@@ -107,7 +107,9 @@ TEST(Random, ScalesOneStepWithoutReseeding) {
       ASSERT_LT(r, num) << "num " << num;
       reached_top = reached_top || r == num - 1;
     }
-    if (num <= 100) EXPECT_TRUE(reached_top) << "num " << num;
+    if (num <= 100) {
+      EXPECT_TRUE(reached_top) << "num " << num;
+    }
   }
 }
 

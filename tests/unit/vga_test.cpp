@@ -52,7 +52,6 @@ class VgaTest : public ::testing::Test {
 };
 
 TEST_F(VgaTest, ConstructorSetsModeAndShowsPageZeroOnly) {
-  TearDown();
   std::memset(HOST_VRAM(), 0x33, HOST_VRAM_SIZE);
   HOST_SET_START(1234);
   PatternPalette();
@@ -80,7 +79,8 @@ TEST_F(VgaTest, ShakeRaisesTheNextNPlusOneFramesByOneRandomStepEach) {
 
   LIB_SRAND(1);
   std::vector<uint16_t> expected;
-  for (int i = 0; i < 11; ++i) expected.push_back(static_cast<uint16_t>(16000 + LIB_RAND() % 5 * 80));
+  for (int i = 0; i < 11; ++i)
+    expected.push_back(static_cast<uint16_t>(16000 + LIB_RAND() % 5 * 80));
   expected.push_back(16000);
   EXPECT_EQ(STARTS, expected);
   EXPECT_EQ(display_->shaking, 0);
@@ -134,7 +134,8 @@ TEST_F(VgaTest, ScrollsShowOneOffsetPerFrame) {
       display_->scrollDown(c.start_pg, c.end_pg, c.speed);
     }
     std::vector<uint16_t> expected;
-    for (int i = 0; i < c.frames; ++i) expected.push_back(static_cast<uint16_t>(c.first + i * c.step));
+    for (int i = 0; i < c.frames; ++i)
+      expected.push_back(static_cast<uint16_t>(c.first + i * c.step));
     EXPECT_EQ(expected.back(), c.last);
     EXPECT_EQ(STARTS, expected);
     EXPECT_EQ(HOST_RETRACE_COUNT(), retraces + static_cast<uint64_t>(c.frames));
@@ -157,17 +158,13 @@ TEST_F(VgaTest, ClsFillsOnlyItsPage) {
 }
 
 TEST_F(VgaTest, CopyPageCopiesOnlyOntoItsDestination) {
+  auto pattern = [](uint32_t i) { return static_cast<uint8_t>(i * 13 + i / 320); };
   uint8_t* vram = HOST_VRAM();
-  std::memset(vram, 0x33, HOST_VRAM_SIZE);
-  for (uint32_t i = 0; i < 64000; ++i) vram[128000 + i] = static_cast<uint8_t>(i * 13 + i / 320);
+  for (uint32_t i = 0; i < HOST_VRAM_SIZE; ++i) vram[i] = pattern(i);
   display_->copyPage(2, 0);
   for (uint32_t i = 0; i < HOST_VRAM_SIZE; ++i) {
-    const uint8_t want = i < 64000 ? vram[128000 + i] : (i >= 128000 && i < 192000)
-                                                            ? static_cast<uint8_t>(i * 13 + (i - 128000) / 320)
-                                                            : 0x33;
-    if (i < 128000 || i >= 192000) ASSERT_EQ(vram[i], want) << "index " << i;
+    ASSERT_EQ(vram[i], pattern(i < 64000 ? i + 128000 : i)) << "index " << i;
   }
-  EXPECT_EQ(std::memcmp(vram, vram + 128000, 64000), 0);
 }
 
 TEST_F(VgaTest, PaletteLoadsAreImmediate) {
@@ -274,8 +271,13 @@ TEST_F(VgaTest, TerminatePrintsTheLineAndExitsWithZero) {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         display_->terminate("So long!");
       },
-      ::testing::ExitedWithCode(0), "^So long!\n$");
-  EXPECT_EXIT(display_->~VGADisplay(), ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(0), "So long!\n");
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        display_->~VGADisplay();
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,0 +1,759 @@
+// host_sdl.cpp -- the virtual PC in a real window: SDL2 video, keyboard, audio and clock.
+// Owns the window and its renderer, the 70 Hz retrace schedule, the event pump and the audio
+// device with the mixer it plays.
+//
+// Retraces come at tick k = t0 + k / 70 s of one absolute schedule started by HOST_START. The
+// retrace lasts 2 of the frame's 449 lines and vertical blanking 45 of them, both counted from
+// the tick. HOST_WAIT_RETRACE picks the first tick after its call, shows the picture, pumps
+// and sleeps until 1.5 ms before the tick, then yields until it. A tick that passed while the
+// program was busy is skipped, as on the hardware, so after a stall of any length the next
+// return is the first tick from now and nothing is caught up. Every poll and wait that sees a
+// tick pass shows that retrace's picture too; a picture equal to the one shown is not handed
+// to the window again (a resize, an expose or a mode set forces it).
+//
+// The picture: a 320 x 200 streaming texture (nearest) is drawn into a target texture of the
+// smallest whole multiples of 320 and 200 that cover the 4:3 letterbox, which is then drawn
+// into the letterbox with linear filtering: sharp pixels, even rows, no shimmer. The window
+// is high-DPI aware (the renderer's output size counts). Vsync is off. Under a GL renderer
+// that turns out to be a software rasterizer the host uses SDL's software renderer on the
+// window surface instead (plain XShm on X11), unless the environment names a renderer.
+//
+// Keyboard: SDL scancodes become scan code set 1 bytes (sdl_keymap); printable characters come
+// from SDL's text input and are filed with the scan code of the key just pressed. A key event
+// that follows a press waits until the press is 30 ms old: a key tapped by a program (press
+// and release in the same instant) stays down for two frames, so that a frame loop reading
+// the key table or the type-ahead buffer sees it, as it would see a finger on a real keyboard.
+// A pump from inside the key handler (the F10 routine waits retraces) presents and keeps
+// time but leaves further events queued. Ctrl + Pause sends Break (E0 46 E0 C6). Alt+Enter
+// and F11 toggle fullscreen and never reach the game; the Alt key does.
+//
+// SDL's signal handlers are off: Ctrl+C in the terminal ends the program as any other.
+#include <SDL.h>
+#include <sched.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "host_sdl.h"
+#include "mixer.h"
+#include "pc.h"
+#include "sdl_keymap.h"
+
+namespace {
+
+// ---- Clock and schedule ----
+
+constexpr uint64_t NS_PER_S = 1000000000ull;
+constexpr uint64_t RETRACE_HZ = 70;
+constexpr uint64_t FRAME_NS = NS_PER_S / RETRACE_HZ;
+// The retrace takes 2 of the 449 lines of a frame, vertical blanking 45 of them.
+constexpr uint64_t RETRACE_NS = NS_PER_S * 2 / (RETRACE_HZ * 449);
+constexpr uint64_t BLANKING_NS = NS_PER_S * 45 / (RETRACE_HZ * 449);
+// Sleeps end this long before a deadline; the rest is waited out yielding.
+constexpr uint64_t SLEEP_MARGIN_NS = 1500000;
+// A status poll or a fruitless key poll sleeps this long.
+constexpr uint64_t POLL_SLEEP_NS = 100000;
+// How long a delivered key press keeps the following key events queued.
+constexpr uint64_t MIN_PRESS_NS = 30000000;
+
+// When tick 0 was (HOST_START).
+uint64_t SCHEDULE_ORIGIN = 0;
+// The last tick whose picture was shown (or claimed by a HOST_WAIT_RETRACE under way).
+uint64_t SHOWN_TICK = 0;
+
+uint64_t ticks_at(uint64_t t) {
+  return t <= SCHEDULE_ORIGIN ? 0 : (t - SCHEDULE_ORIGIN) * RETRACE_HZ / NS_PER_S;
+}
+
+uint64_t tick_time(uint64_t k) { return SCHEDULE_ORIGIN + k * NS_PER_S / RETRACE_HZ; }
+
+void sleep_until(uint64_t t) {
+  const timespec when = {static_cast<time_t>(t / NS_PER_S), static_cast<long>(t % NS_PER_S)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
+  }
+}
+
+void yield_until(uint64_t t) {
+  while (sdl_host::now_ns() < t) sched_yield();
+}
+
+// ---- Options ----
+
+const char* PROGRAM = "zandoro";
+bool START_FULLSCREEN = false;
+int WINDOW_W = 0, WINDOW_H = 0;  // from --window; 0 for the default size
+bool SOUND_CARD_WANTED = true;
+
+// ---- Video ----
+
+constexpr int SCREEN_W = 320, SCREEN_H = 200;
+constexpr int SCREEN_PIXELS = SCREEN_W * SCREEN_H;
+
+bool SDL_UP = false;    // SDL initialised (HOST_START until HOST_EXIT)
+bool VIDEO_UP = false;  // its video subsystem too
+SDL_Window* WINDOW = nullptr;
+SDL_Renderer* RENDERER = nullptr;
+SDL_Texture* SCREEN = nullptr;  // 320 x 200, the picture as shown
+SDL_Texture* SCALED = nullptr;  // whole multiples of it, filtered into the letterbox
+int SCALED_W = 0, SCALED_H = 0;
+bool FULLSCREEN = false;
+bool DIRTY = true;  // the window needs the picture again even if it did not change
+char RENDERER_NAME[32] = "";
+
+// How the renderer is chosen, decided at the first window.
+enum class RendererPath { UNDECIDED, FROM_ENVIRONMENT, ACCELERATED, SOFTWARE };
+RendererPath RENDER_PATH = RendererPath::UNDECIDED;
+
+// The picture being built and the one on screen (compared to skip unchanged presents).
+uint32_t FRAME_BUFFERS[2][SCREEN_PIXELS];
+uint32_t* FRAME_NEW = FRAME_BUFFERS[0];
+uint32_t* FRAME_SHOWN = FRAME_BUFFERS[1];
+
+uint64_t FRAMES_PRESENTED = 0;
+uint64_t LAST_PRESENT_NS = 0;
+
+// ---- Keyboard ----
+
+int PUMP_DEPTH = 0;
+// Key events stay queued until then (a press is held down at least MIN_PRESS_NS).
+uint64_t KEY_EVENTS_FROM = 0;
+// Which keys the game has been told are down, by SDL scancode.
+bool HELD[SDL_NUM_SCANCODES];
+
+// ---- Audio ----
+
+constexpr int AUDIO_RATE = Mixer::DEFAULT_RATE;
+constexpr int AUDIO_FRAMES = 512;
+constexpr uint64_t AUDIO_BUFFER_NS = NS_PER_S * AUDIO_FRAMES / AUDIO_RATE;
+// The rendered stream runs this far behind the clock, so that commands land inside it.
+constexpr uint64_t AUDIO_LATENCY_NS = 2 * AUDIO_BUFFER_NS;
+
+// Never destroyed: the audio thread may still be rendering while the program ends.
+Mixer* const MIXER = new Mixer(AUDIO_RATE);
+SDL_AudioDeviceID AUDIO_DEVICE = 0;
+// The audio thread's stream position: frames rendered since the stream was last lined up
+// with the clock at STREAM_BASE_NS.
+bool STREAM_STARTED = false;
+uint64_t STREAM_BASE_NS = 0;
+uint64_t STREAM_FRAMES = 0;
+std::atomic<uint64_t> AUDIO_UNDERRUNS{0};
+
+void audio_callback(void*, Uint8* stream, int len) {
+  const int frames = len / 2;
+  const uint64_t now = sdl_host::now_ns();
+  const uint64_t wanted = now > AUDIO_LATENCY_NS ? now - AUDIO_LATENCY_NS : 0;
+  uint64_t start = STREAM_BASE_NS + STREAM_FRAMES * NS_PER_S / AUDIO_RATE;
+  if (STREAM_STARTED && wanted > start + AUDIO_BUFFER_NS) AUDIO_UNDERRUNS.fetch_add(1);
+  if (!STREAM_STARTED || wanted > start + AUDIO_BUFFER_NS || start > wanted + AUDIO_BUFFER_NS) {
+    STREAM_STARTED = true;
+    STREAM_BASE_NS = start = wanted;
+    STREAM_FRAMES = 0;
+  }
+  MIXER->render(reinterpret_cast<int16_t*>(stream), frames, start);
+  STREAM_FRAMES += static_cast<uint64_t>(frames);
+}
+
+void open_audio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "%s: no audio device (%s); running without sound\n", PROGRAM,
+                 SDL_GetError());
+    return;
+  }
+  SDL_AudioSpec want{};
+  want.freq = AUDIO_RATE;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = AUDIO_FRAMES;
+  want.callback = audio_callback;
+  SDL_AudioSpec have{};
+  AUDIO_DEVICE = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (AUDIO_DEVICE == 0) {
+    std::fprintf(stderr, "%s: no audio device (%s); running without sound\n", PROGRAM,
+                 SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  SDL_PauseAudioDevice(AUDIO_DEVICE, 0);
+}
+
+void close_audio() {
+  if (AUDIO_DEVICE == 0) return;
+  SDL_CloseAudioDevice(AUDIO_DEVICE);
+  AUDIO_DEVICE = 0;
+}
+
+void post_audio(AudioCommand::Kind kind, uint32_t value) {
+  if (AUDIO_DEVICE == 0) return;  // nothing renders the queue
+  MIXER->post(AudioCommand{sdl_host::now_ns(), kind, value});
+}
+
+// ---- Window ----
+
+bool contains_nocase(const char* text, const char* word) {
+  const size_t n = std::strlen(word);
+  for (; *text; ++text)
+    if (SDL_strncasecmp(text, word, n) == 0) return true;
+  return false;
+}
+
+// Whether OpenGL here is a software rasterizer (or missing): asks a hidden probe window.
+bool gl_is_software() {
+  SDL_Window* probe =
+      SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!probe) return true;
+  bool software = true;
+  if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+    const char* name = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME))
+                                  : nullptr;
+    software = !name || contains_nocase(name, "llvmpipe") || contains_nocase(name, "softpipe") ||
+               contains_nocase(name, "software");
+    SDL_GL_DeleteContext(context);
+  }
+  SDL_DestroyWindow(probe);
+  return software;
+}
+
+void choose_renderer_path() {
+  if (RENDER_PATH != RendererPath::UNDECIDED) return;
+  if (SDL_getenv("SDL_RENDER_DRIVER") || SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION")) {
+    RENDER_PATH = RendererPath::FROM_ENVIRONMENT;
+  } else if (gl_is_software()) {
+    RENDER_PATH = RendererPath::SOFTWARE;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    RENDER_PATH = RendererPath::ACCELERATED;
+  }
+}
+
+// Whether the window should be made for OpenGL (so that a GL renderer need not remake it).
+bool window_wants_gl() {
+  if (RENDER_PATH == RendererPath::ACCELERATED) return true;
+  if (RENDER_PATH == RendererPath::SOFTWARE) return false;
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  return !driver || SDL_strncasecmp(driver, "opengl", 6) == 0;
+}
+
+// 960 x 720, or the largest multiple of 320 x 240 that fits the desktop with a title bar.
+void default_window_size(int* w, int* h) {
+  constexpr int DECORATION = 40;
+  int k = 3;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (k > 1 && (320 * k > usable.w || 240 * k + DECORATION > usable.h)) --k;
+  }
+  *w = 320 * k;
+  *h = 240 * k;
+}
+
+void destroy_textures() {
+  if (SCALED) SDL_DestroyTexture(SCALED);
+  if (SCREEN) SDL_DestroyTexture(SCREEN);
+  SCALED = SCREEN = nullptr;
+  SCALED_W = SCALED_H = 0;
+}
+
+bool create_screen_texture() {
+  SCREEN = SDL_CreateTexture(RENDERER, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                             SCREEN_W, SCREEN_H);
+  if (!SCREEN) return false;
+  SDL_SetTextureScaleMode(SCREEN, SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(SCREEN, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+[[noreturn]] void display_failed(const char* what) {
+  std::fprintf(stderr, "%s: cannot open the display: %s: %s\n", PROGRAM, what, SDL_GetError());
+  HOST_EXIT(1);
+}
+
+void open_window() {
+  if (!VIDEO_UP) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) display_failed("no video");
+    VIDEO_UP = true;
+  }
+  choose_renderer_path();
+  int w = WINDOW_W, h = WINDOW_H;
+  if (w <= 0 || h <= 0) default_window_size(&w, &h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const bool gl = window_wants_gl();
+  WINDOW = SDL_CreateWindow("Zandoro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                            flags | (gl ? SDL_WINDOW_OPENGL : 0));
+  if (!WINDOW && gl) {
+    WINDOW = SDL_CreateWindow("Zandoro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              flags);
+  }
+  if (!WINDOW) display_failed("no window");
+  SDL_SetWindowMinimumSize(WINDOW, 160, 120);
+  const Uint32 wanted = RENDER_PATH == RendererPath::SOFTWARE    ? SDL_RENDERER_SOFTWARE
+                        : RENDER_PATH == RendererPath::ACCELERATED ? SDL_RENDERER_ACCELERATED
+                                                                   : 0;
+  RENDERER = SDL_CreateRenderer(WINDOW, -1, wanted);
+  if (!RENDERER) RENDERER = SDL_CreateRenderer(WINDOW, -1, SDL_RENDERER_SOFTWARE);
+  if (!RENDERER) display_failed("no renderer");
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(RENDERER, &info) == 0) {
+    SDL_strlcpy(RENDERER_NAME, info.name, sizeof RENDERER_NAME);
+  }
+  if (!create_screen_texture()) display_failed("no texture");
+  SDL_ShowCursor(FULLSCREEN ? SDL_DISABLE : SDL_ENABLE);
+  SDL_StartTextInput();
+  DIRTY = true;
+}
+
+void close_window() {
+  if (!WINDOW) return;
+  destroy_textures();
+  if (RENDERER) SDL_DestroyRenderer(RENDERER);
+  SDL_DestroyWindow(WINDOW);
+  RENDERER = nullptr;
+  WINDOW = nullptr;
+  RENDERER_NAME[0] = '\0';
+  // What the window still had to say is void; the game is told of no releases (the keys were
+  // the window's, and a handler may be running right now).
+  std::memset(HELD, 0, sizeof HELD);
+  SDL_FlushEvents(SDL_WINDOWEVENT, SDL_MOUSEWHEEL);
+}
+
+void toggle_fullscreen() {
+  if (!WINDOW) return;
+  FULLSCREEN = !FULLSCREEN;
+  SDL_SetWindowFullscreen(WINDOW, FULLSCREEN ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(FULLSCREEN ? SDL_DISABLE : SDL_ENABLE);
+  DIRTY = true;
+}
+
+// The 4:3 rectangle of the output that shows the picture, centred.
+SDL_Rect letterbox(int out_w, int out_h) {
+  SDL_Rect r;
+  if (static_cast<int64_t>(out_w) * 3 > static_cast<int64_t>(out_h) * 4) {
+    r.h = out_h;
+    r.w = static_cast<int>((static_cast<int64_t>(out_h) * 4 + 1) / 3);
+  } else {
+    r.w = out_w;
+    r.h = static_cast<int>((static_cast<int64_t>(out_w) * 3 + 2) / 4);
+  }
+  r.w = std::max(1, std::min(r.w, out_w));
+  r.h = std::max(1, std::min(r.h, out_h));
+  r.x = (out_w - r.w) / 2;
+  r.y = (out_h - r.h) / 2;
+  return r;
+}
+
+// Draws the picture in FRAME_SHOWN to the window.
+void draw_frame() {
+  SDL_UpdateTexture(SCREEN, nullptr, FRAME_SHOWN, SCREEN_W * 4);
+  int out_w = 0, out_h = 0;
+  if (SDL_GetRendererOutputSize(RENDERER, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0)
+    return;
+  const SDL_Rect shown = letterbox(out_w, out_h);
+  const int fx = (shown.w + SCREEN_W - 1) / SCREEN_W, fy = (shown.h + SCREEN_H - 1) / SCREEN_H;
+  SDL_Texture* source = SCREEN;
+  // Whole multiples on both axes show as they are; otherwise through the prescaled texture.
+  if (shown.w != fx * SCREEN_W || shown.h != fy * SCREEN_H) {
+    if (!SCALED || SCALED_W != fx * SCREEN_W || SCALED_H != fy * SCREEN_H) {
+      if (SCALED) SDL_DestroyTexture(SCALED);
+      SCALED = SDL_CreateTexture(RENDERER, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 fx * SCREEN_W, fy * SCREEN_H);
+      SCALED_W = SCALED_H = 0;
+      if (SCALED) {
+        SCALED_W = fx * SCREEN_W;
+        SCALED_H = fy * SCREEN_H;
+        SDL_SetTextureScaleMode(SCALED, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(SCALED, SDL_BLENDMODE_NONE);
+      }
+    }
+    if (SCALED && SDL_SetRenderTarget(RENDERER, SCALED) == 0) {
+      SDL_RenderCopy(RENDERER, SCREEN, nullptr, nullptr);
+      SDL_SetRenderTarget(RENDERER, nullptr);
+      source = SCALED;
+    }
+  }
+  SDL_SetRenderDrawColor(RENDERER, 0, 0, 0, 255);
+  SDL_RenderClear(RENDERER);
+  SDL_RenderCopy(RENDERER, source, nullptr, &shown);
+  SDL_RenderPresent(RENDERER);
+  ++FRAMES_PRESENTED;
+  LAST_PRESENT_NS = sdl_host::now_ns();
+}
+
+// Shows the display as it stands, unless the window already shows that very picture.
+void present(bool force) {
+  if (!RENDERER) return;
+  pc::render_argb(FRAME_NEW);
+  if (!force && !DIRTY &&
+      std::memcmp(FRAME_NEW, FRAME_SHOWN, sizeof(uint32_t) * SCREEN_PIXELS) == 0) {
+    return;
+  }
+  std::swap(FRAME_NEW, FRAME_SHOWN);
+  DIRTY = false;
+  draw_frame();
+}
+
+// Counts the ticks up to now; a tick whose picture has not been shown gets it.
+void keep_time(uint64_t now) {
+  const uint64_t k = ticks_at(now);
+  if (k > SHOWN_TICK) {
+    SHOWN_TICK = k;
+    present(false);
+  }
+}
+
+// ---- Events ----
+
+void deliver_release(SDL_Scancode scancode) {
+  HELD[scancode] = false;
+  const sdl_keymap::ScanKey key = sdl_keymap::scan_key(scancode);
+  pc::deliver_key(key.make_code, key.extended, false);
+}
+
+void release_all_keys() {
+  for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
+    if (HELD[s]) deliver_release(static_cast<SDL_Scancode>(s));
+}
+
+void key_down(const SDL_KeyboardEvent& event) {
+  const SDL_Scancode scancode = event.keysym.scancode;
+  if (scancode == SDL_SCANCODE_F11 ||
+      (scancode == SDL_SCANCODE_RETURN && (event.keysym.mod & KMOD_ALT))) {
+    if (!event.repeat) toggle_fullscreen();
+    return;
+  }
+  const sdl_keymap::ScanKey key = sdl_keymap::scan_key(scancode);
+  if (key.pause) {
+    if (event.repeat) return;  // the Pause key does not repeat
+    pc::pause_requested = false;
+    KEY_EVENTS_FROM = sdl_host::now_ns() + MIN_PRESS_NS;
+    if (event.keysym.mod & KMOD_CTRL) {  // Break: make and break code at once
+      pc::deliver_key(0x46, true, true);
+      pc::deliver_key(0x46, true, false);
+    } else {
+      pc::deliver_pause();
+    }
+    return;
+  }
+  if (key.make_code == 0) return;
+  pc::pause_requested = false;  // any key press ends a pause, and reaches the game
+  HELD[scancode] = true;
+  KEY_EVENTS_FROM = sdl_host::now_ns() + MIN_PRESS_NS;
+  pc::deliver_key(key.make_code, key.extended, true);
+}
+
+void text_input(const char* text) {
+  for (const char* c = text; *c; ++c) {
+    const unsigned char ch = static_cast<unsigned char>(*c);
+    if (ch >= 32 && ch <= 126) pc::file_key(static_cast<uint16_t>(ch | pc::last_make_code << 8));
+  }
+}
+
+void handle_event(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      pc::close_requested();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          release_all_keys();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          present(true);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      DIRTY = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      if (RENDERER) {
+        destroy_textures();
+        if (!create_screen_texture()) display_failed("no texture");
+      }
+      DIRTY = true;
+      break;
+    case SDL_KEYDOWN:
+      key_down(event.key);
+      break;
+    case SDL_KEYUP:
+      if (HELD[event.key.keysym.scancode]) deliver_release(event.key.keysym.scancode);
+      break;
+    case SDL_TEXTINPUT:
+      text_input(event.text.text);
+      break;
+    default:
+      break;
+  }
+}
+
+// Takes the queued events in order. A key event stays queued while the last press is younger
+// than MIN_PRESS_NS; after an event that asked for a pause the rest waits for the pause loop.
+void dispatch_events() {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) &&
+        sdl_host::now_ns() < KEY_EVENTS_FROM) {
+      return;
+    }
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return;
+    const bool was_paused = pc::pause_requested;
+    handle_event(event);
+    if (!was_paused && pc::pause_requested) return;
+  }
+}
+
+// The machine stands still until the next key press; the picture stays on at 70 Hz.
+void hold_paused() {
+  while (pc::pause_requested) {
+    const uint64_t now = sdl_host::now_ns();
+    keep_time(now);
+    sleep_until(std::min(tick_time(ticks_at(now) + 1), now + MIN_PRESS_NS));
+    SDL_PumpEvents();
+    dispatch_events();
+  }
+}
+
+void pump() {
+  if (!SDL_UP) return;
+  SDL_PumpEvents();
+  if (PUMP_DEPTH > 0) return;  // inside the key handler: the rest waits for the outer pump
+  ++PUMP_DEPTH;
+  dispatch_events();
+  if (pc::pause_requested) hold_paused();
+  --PUMP_DEPTH;
+}
+
+// Waits until the deadline, pumping, showing the retraces that pass; precise at the end.
+void wait_until(uint64_t deadline) {
+  for (;;) {
+    pump();
+    uint64_t now = sdl_host::now_ns();
+    keep_time(now);
+    if (now >= deadline) return;
+    if (deadline - now <= SLEEP_MARGIN_NS) {
+      yield_until(deadline);
+      keep_time(sdl_host::now_ns());
+      return;
+    }
+    sleep_until(std::min(deadline - SLEEP_MARGIN_NS, tick_time(ticks_at(now) + 1)));
+  }
+}
+
+// A status poll: pumps, takes a little time (landing on the tick when one is near), and
+// tells whether that moment is within the given length after a tick.
+bool status_poll(uint64_t length) {
+  pump();
+  const uint64_t now = sdl_host::now_ns();
+  const uint64_t next = tick_time(ticks_at(now) + 1);
+  if (next - now <= SLEEP_MARGIN_NS) {
+    yield_until(next);
+  } else {
+    sleep_until(now + POLL_SLEEP_NS);
+  }
+  const uint64_t then = sdl_host::now_ns();
+  keep_time(then);
+  return then - tick_time(ticks_at(then)) < length;
+}
+
+void shut_down() {
+  close_window();
+  close_audio();
+  if (SDL_UP) SDL_Quit();
+  SDL_UP = VIDEO_UP = false;
+}
+
+// ---- Options ----
+
+void usage(FILE* to) {
+  std::fprintf(to,
+               "Usage: %s [OPTION]...\n"
+               "Options:\n"
+               "  --fullscreen           start in fullscreen (Alt+Enter or F11 toggles it)\n"
+               "  --window WIDTHxHEIGHT  open the window at this size (the picture keeps 4:3)\n"
+               "  --no-sound-card        play as if no sound card were installed\n"
+               "                         (the PC speaker still sounds)\n"
+               "  --help                 show this help and exit\n"
+               "  --version              show the version and exit\n",
+               PROGRAM);
+}
+
+[[noreturn]] void bad_usage(const char* message, const char* argument) {
+  std::fprintf(stderr, "%s: %s '%s'\n", PROGRAM, message, argument);
+  usage(stderr);
+  std::exit(2);
+}
+
+bool parse_size(const char* text, int* w, int* h) {
+  char* end = nullptr;
+  const long a = std::strtol(text, &end, 10);
+  if (end == text || (*end != 'x' && *end != 'X')) return false;
+  const char* second = end + 1;
+  const long b = std::strtol(second, &end, 10);
+  if (end == second || *end != '\0') return false;
+  if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+  *w = static_cast<int>(a);
+  *h = static_cast<int>(b);
+  return true;
+}
+
+void parse_options(int argc, char** argv, const char* version) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--help") == 0) {
+      usage(stdout);
+      std::exit(0);
+    } else if (std::strcmp(arg, "--version") == 0) {
+      std::printf("%s %s\n", PROGRAM, version);
+      std::exit(0);
+    } else if (std::strcmp(arg, "--fullscreen") == 0) {
+      START_FULLSCREEN = true;
+    } else if (std::strcmp(arg, "--no-sound-card") == 0) {
+      SOUND_CARD_WANTED = false;
+    } else if (std::strcmp(arg, "--window") == 0 || std::strncmp(arg, "--window=", 9) == 0) {
+      const char* size = arg[8] == '=' ? arg + 9 : (i + 1 < argc ? argv[++i] : nullptr);
+      if (!size) bad_usage("missing size after", arg);
+      if (!parse_size(size, &WINDOW_W, &WINDOW_H)) bad_usage("invalid window size", size);
+    } else {
+      bad_usage("unknown option", arg);
+    }
+  }
+}
+
+}  // namespace
+
+// ---- What the benchmarks and tools see ----
+
+namespace sdl_host {
+
+uint64_t now_ns() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+void present_frame() { present(true); }
+
+void pump_events() { pump(); }
+
+Stats stats() {
+  return Stats{FRAMES_PRESENTED, LAST_PRESENT_NS, AUDIO_UNDERRUNS.load(), AUDIO_DEVICE != 0,
+               RENDERER_NAME};
+}
+
+}  // namespace sdl_host
+
+// ---- host.h ----
+
+void HOST_START(int argc, char** argv, const char* program_name, const char* version) {
+  PROGRAM = program_name;
+  parse_options(argc, argv, version);
+  FULLSCREEN = START_FULLSCREEN;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "%s: cannot start SDL: %s\n", PROGRAM, SDL_GetError());
+    std::exit(1);
+  }
+  SDL_UP = true;
+  std::atexit(shut_down);
+  pc::bios_maps_printables = false;
+  SCHEDULE_ORIGIN = sdl_host::now_ns();
+  SHOWN_TICK = 0;
+  open_audio();
+}
+
+void HOST_EXIT(int status) {
+  static bool exiting = false;
+  if (exiting) std::_Exit(status);  // called again from an exit routine
+  exiting = true;
+  HOST_TEXT_MODE();
+  shut_down();
+  std::exit(status);
+}
+
+void HOST_WAIT_RETRACE() {
+  const uint64_t target = ticks_at(sdl_host::now_ns()) + 1;
+  SHOWN_TICK = std::max(SHOWN_TICK, target);  // the picture of that retrace is this one
+  present(false);
+  wait_until(tick_time(target));
+}
+
+bool HOST_IN_RETRACE() { return status_poll(RETRACE_NS); }
+
+bool HOST_IN_BLANKING() { return status_poll(BLANKING_NS); }
+
+uint64_t HOST_RETRACE_COUNT() { return ticks_at(sdl_host::now_ns()); }
+
+void HOST_GRAPHICS_MODE() {
+  pc::set_graphics_mode();
+  if (!WINDOW) open_window();
+  present(true);
+}
+
+void HOST_TEXT_MODE() { close_window(); }
+
+bool HOST_KBHIT() {
+  pump();
+  const uint64_t now = sdl_host::now_ns();
+  keep_time(now);
+  if (pc::key_waiting()) return true;
+  sleep_until(now + POLL_SLEEP_NS);
+  return false;
+}
+
+int HOST_GETCH() {
+  for (;;) {
+    pump();
+    const uint64_t now = sdl_host::now_ns();
+    keep_time(now);
+    if (pc::key_waiting()) return pc::read_char();
+    sleep_until(std::min(tick_time(ticks_at(now) + 1), now + MIN_PRESS_NS));
+  }
+}
+
+void HOST_SPEAKER_TONE(unsigned hz) { post_audio(AudioCommand::SPEAKER_TONE, hz); }
+
+void HOST_SPEAKER_OFF() { post_audio(AudioCommand::SPEAKER_OFF, 0); }
+
+void HOST_DELAY_MS(unsigned ms) {
+  wait_until(sdl_host::now_ns() + static_cast<uint64_t>(ms) * 1000000ull);
+}
+
+bool HOST_SOUND_CARD_WANTED() { return SOUND_CARD_WANTED; }
+
+HOST_TIME_OF_DAY HOST_TIME() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+      1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return HOST_TIME_OF_DAY{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
+                          static_cast<uint8_t>(local.tm_sec), static_cast<uint16_t>(ms)};
+}
+
+HOST_DATE_TODAY HOST_DATE() {
+  const std::time_t seconds = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return HOST_DATE_TODAY{static_cast<uint16_t>(local.tm_year + 1900),
+                         static_cast<uint8_t>(local.tm_mon + 1),
+                         static_cast<uint8_t>(local.tm_mday)};
+}
