@@ -2,45 +2,63 @@
 // Owns the window and its renderer, the 70 Hz retrace schedule, the event pump and the audio
 // device with the mixer it plays.
 //
-// Retraces come at tick k = t0 + k / 70 s of one absolute schedule started by HOST_START. The
-// retrace lasts 2 of the frame's 449 lines and vertical blanking 45 of them, both counted from
-// the tick. HOST_WAIT_RETRACE picks the first tick after its call, shows the picture, pumps
-// and sleeps until 1.5 ms before the tick, then yields until it. A tick that passed while the
-// program was busy is skipped, as on the hardware, so after a stall of any length the next
-// return is the first tick from now and nothing is caught up. Every poll and wait that sees a
-// tick pass shows that retrace's picture too; a picture equal to the one shown is not handed
-// to the window again (a resize, an expose or a mode set forces it).
+// Time. Retraces come at tick k = t0 + k / 70 s of one absolute schedule started by
+// HOST_START; HOST_RETRACE_COUNT is the number of ticks passed. The retrace lasts 2 of the
+// frame's 449 lines and vertical blanking 45 of them, both counted from the tick.
+// HOST_WAIT_RETRACE takes the first tick after its call, shows the picture, pumps, sleeps
+// until 1.5 ms before the tick and then naps and yields up to it. A tick that passed while
+// the program was busy is skipped, as on the hardware, so after a stall of any length the
+// next return is the first tick from now: nothing is caught up, no burst of returns.
 //
-// The picture: a 320 x 200 streaming texture (nearest) is drawn into a target texture of the
-// smallest whole multiples of 320 and 200 that cover the 4:3 letterbox, which is then drawn
-// into the letterbox with linear filtering: sharp pixels, even rows, no shimmer. The window
-// is high-DPI aware (the renderer's output size counts). Vsync is off. Under a GL renderer
-// that turns out to be a software rasterizer the host uses SDL's software renderer on the
-// window surface instead (plain XShm on X11), unless the environment names a renderer.
+// Presenting. Every wait that sees a tick pass shows that retrace's picture. A status poll
+// (retrace, blanking, a key waiting) leaves the program its blanking interval: it shows a due
+// picture only in the active part of the frame when the drawing fits before the next tick
+// (or after a whole frame without a chance). A picture equal to the one on screen is not
+// drawn again (a resize, an expose or a mode set forces it). The picture: a 320 x 200
+// streaming texture (nearest) is drawn into a target texture of the smallest whole multiples
+// of 320 and 200 that cover the 4:3 letterbox, which is drawn into the letterbox with linear
+// filtering: sharp pixels, even rows. The window is high-DPI aware (the renderer's output
+// size counts) and vsync is off. Whether OpenGL is a software rasterizer (llvmpipe, softpipe)
+// is asked by a child process at start (the rasterizer stays in memory once loaded, some
+// 60 MB); if it is, the host uses SDL's software renderer on the window surface (plain XShm
+// on X11), with its textures in the window's own pixel format. A renderer or framebuffer
+// named in the environment (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) is used as
+// named.
 //
-// Keyboard: SDL scancodes become scan code set 1 bytes (sdl_keymap); printable characters come
-// from SDL's text input and are filed with the scan code of the key just pressed. A key event
-// that follows a press waits until the press is 30 ms old: a key tapped by a program (press
-// and release in the same instant) stays down for two frames, so that a frame loop reading
-// the key table or the type-ahead buffer sees it, as it would see a finger on a real keyboard.
-// A pump from inside the key handler (the F10 routine waits retraces) presents and keeps
-// time but leaves further events queued. Ctrl + Pause sends Break (E0 46 E0 C6). Alt+Enter
-// and F11 toggle fullscreen and never reach the game; the Alt key does.
+// Keyboard. SDL scancodes become scan code set 1 bytes (sdl_keymap); printable characters
+// come from SDL's text input and are filed with the scan code of the key just pressed. A key
+// event that follows a press waits until the press is 30 ms old: a key tapped by a program
+// (press and release in the same instant) stays down for two frames, so that a frame loop
+// reading the key table or the type-ahead buffer sees it, as it would see a finger on a real
+// keyboard. A pump from inside the key handler (the F10 routine waits retraces) presents and
+// keeps time but leaves further events queued. Ctrl + Pause sends Break (E0 46 E0 C6).
+// Alt+Enter and F11 toggle fullscreen and never reach the game; the Alt key does. Keys held
+// when the window closes are forgotten without releases (a handler may be running then).
+//
+// Audio. 48 kHz mono, 512-frame buffers; the stream runs two buffers behind the clock and
+// stays contiguous unless it drifts by more than a buffer (a late callback counts as an
+// underrun). Without a device the program runs silent and the speaker commands are dropped.
 //
 // SDL's signal handlers are off: Ctrl+C in the terminal ends the program as any other.
+#include "host_sdl.h"
+
 #include <SDL.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
-#include "host_sdl.h"
 #include "mixer.h"
 #include "pc.h"
 #include "sdl_keymap.h"
@@ -51,11 +69,10 @@ namespace {
 
 constexpr uint64_t NS_PER_S = 1000000000ull;
 constexpr uint64_t RETRACE_HZ = 70;
-constexpr uint64_t FRAME_NS = NS_PER_S / RETRACE_HZ;
 // The retrace takes 2 of the 449 lines of a frame, vertical blanking 45 of them.
 constexpr uint64_t RETRACE_NS = NS_PER_S * 2 / (RETRACE_HZ * 449);
 constexpr uint64_t BLANKING_NS = NS_PER_S * 45 / (RETRACE_HZ * 449);
-// Sleeps end this long before a deadline; the rest is waited out yielding.
+// Sleeps end this long before a deadline; the rest is napped and yielded away.
 constexpr uint64_t SLEEP_MARGIN_NS = 1500000;
 // A status poll or a fruitless key poll sleeps this long.
 constexpr uint64_t POLL_SLEEP_NS = 100000;
@@ -79,8 +96,18 @@ void sleep_until(uint64_t t) {
   }
 }
 
+// The precise end of a wait: naps of 50 us while more than 0.4 ms are left (a nap wakes within
+// a tenth of a millisecond as a rule), then yields.
 void yield_until(uint64_t t) {
-  while (sdl_host::now_ns() < t) sched_yield();
+  constexpr uint64_t NAP_NS = 50000, NAPS_UNTIL_NS = 400000;
+  for (uint64_t now = sdl_host::now_ns(); now < t; now = sdl_host::now_ns()) {
+    if (t - now > NAPS_UNTIL_NS) {
+      const timespec nap = {0, static_cast<long>(NAP_NS)};
+      nanosleep(&nap, nullptr);
+    } else {
+      sched_yield();
+    }
+  }
 }
 
 // ---- Options ----
@@ -102,6 +129,9 @@ SDL_Renderer* RENDERER = nullptr;
 SDL_Texture* SCREEN = nullptr;  // 320 x 200, the picture as shown
 SDL_Texture* SCALED = nullptr;  // whole multiples of it, filtered into the letterbox
 int SCALED_W = 0, SCALED_H = 0;
+// The format of both textures: the window's own on the software path (no conversion when
+// drawing), ARGB8888 elsewhere. The pixels are 0xFFRRGGBB either way.
+Uint32 TEXTURE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 bool FULLSCREEN = false;
 bool DIRTY = true;  // the window needs the picture again even if it did not change
 char RENDERER_NAME[32] = "";
@@ -109,6 +139,8 @@ char RENDERER_NAME[32] = "";
 // How the renderer is chosen, decided at the first window.
 enum class RendererPath { UNDECIDED, FROM_ENVIRONMENT, ACCELERATED, SOFTWARE };
 RendererPath RENDER_PATH = RendererPath::UNDECIDED;
+// The child process that asks OpenGL for its renderer's name (-1 for none).
+pid_t PROBE_PID = -1;
 
 // The picture being built and the one on screen (compared to skip unchanged presents).
 uint32_t FRAME_BUFFERS[2][SCREEN_PIXELS];
@@ -117,6 +149,8 @@ uint32_t* FRAME_SHOWN = FRAME_BUFFERS[1];
 
 uint64_t FRAMES_PRESENTED = 0;
 uint64_t LAST_PRESENT_NS = 0;
+// What drawing a frame costs, the recent worst (a poll shows a picture only where it fits).
+uint64_t PRESENT_COST_NS = 3000000;
 
 // ---- Keyboard ----
 
@@ -204,16 +238,15 @@ bool contains_nocase(const char* text, const char* word) {
 
 // Whether OpenGL here is a software rasterizer (or missing): asks a hidden probe window.
 bool gl_is_software() {
-  SDL_Window* probe =
-      SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!probe) return true;
   bool software = true;
   if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
     using GetString = const unsigned char* (*)(unsigned);
     const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     constexpr unsigned GL_RENDERER_NAME = 0x1F01;
-    const char* name = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME))
-                                  : nullptr;
+    const char* name =
+        get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME)) : nullptr;
     software = !name || contains_nocase(name, "llvmpipe") || contains_nocase(name, "softpipe") ||
                contains_nocase(name, "software");
     SDL_GL_DeleteContext(context);
@@ -222,11 +255,55 @@ bool gl_is_software() {
   return software;
 }
 
+bool renderer_named_by_environment() {
+  return SDL_getenv("SDL_RENDER_DRIVER") || SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION");
+}
+
+// Asks OpenGL in a child process, at start, while the program goes on: a software rasterizer
+// once loaded stays in memory (some 60 MB of it), and the answer is ready by the first window.
+// The child answers in its exit status: 0 for a real GL, 1 for a software one, 2 for none.
+void start_gl_probe() {
+  if (renderer_named_by_environment()) return;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_WRONLY);
+    if (null_fd >= 0) {
+      dup2(null_fd, STDOUT_FILENO);
+      dup2(null_fd, STDERR_FILENO);
+    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const int answer = SDL_Init(SDL_INIT_VIDEO) != 0 ? 2 : gl_is_software() ? 1 : 0;
+    _exit(answer);
+  }
+  PROBE_PID = pid;  // when fork failed, the window asks in this process
+}
+
+// The probe's answer (asking in this process when there is no probe to wait for).
+bool probe_says_software() {
+  if (PROBE_PID > 0) {
+    int status = 0;
+    pid_t done;
+    do {
+      done = waitpid(PROBE_PID, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    PROBE_PID = -1;
+    if (done > 0) return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  return gl_is_software();
+}
+
+void end_gl_probe() {
+  if (PROBE_PID <= 0) return;
+  kill(PROBE_PID, SIGKILL);
+  waitpid(PROBE_PID, nullptr, 0);
+  PROBE_PID = -1;
+}
+
 void choose_renderer_path() {
   if (RENDER_PATH != RendererPath::UNDECIDED) return;
-  if (SDL_getenv("SDL_RENDER_DRIVER") || SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION")) {
+  if (renderer_named_by_environment()) {
     RENDER_PATH = RendererPath::FROM_ENVIRONMENT;
-  } else if (gl_is_software()) {
+  } else if (probe_says_software()) {
     RENDER_PATH = RendererPath::SOFTWARE;
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -263,8 +340,8 @@ void destroy_textures() {
 }
 
 bool create_screen_texture() {
-  SCREEN = SDL_CreateTexture(RENDERER, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                             SCREEN_W, SCREEN_H);
+  SCREEN =
+      SDL_CreateTexture(RENDERER, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
   if (!SCREEN) return false;
   SDL_SetTextureScaleMode(SCREEN, SDL_ScaleModeNearest);
   SDL_SetTextureBlendMode(SCREEN, SDL_BLENDMODE_NONE);
@@ -290,20 +367,25 @@ void open_window() {
   WINDOW = SDL_CreateWindow("Zandoro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                             flags | (gl ? SDL_WINDOW_OPENGL : 0));
   if (!WINDOW && gl) {
-    WINDOW = SDL_CreateWindow("Zandoro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              flags);
+    WINDOW =
+        SDL_CreateWindow("Zandoro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   }
   if (!WINDOW) display_failed("no window");
   SDL_SetWindowMinimumSize(WINDOW, 160, 120);
-  const Uint32 wanted = RENDER_PATH == RendererPath::SOFTWARE    ? SDL_RENDERER_SOFTWARE
+  const Uint32 wanted = RENDER_PATH == RendererPath::SOFTWARE      ? SDL_RENDERER_SOFTWARE
                         : RENDER_PATH == RendererPath::ACCELERATED ? SDL_RENDERER_ACCELERATED
                                                                    : 0;
   RENDERER = SDL_CreateRenderer(WINDOW, -1, wanted);
   if (!RENDERER) RENDERER = SDL_CreateRenderer(WINDOW, -1, SDL_RENDERER_SOFTWARE);
   if (!RENDERER) display_failed("no renderer");
   SDL_RendererInfo info;
+  TEXTURE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
   if (SDL_GetRendererInfo(RENDERER, &info) == 0) {
     SDL_strlcpy(RENDERER_NAME, info.name, sizeof RENDERER_NAME);
+    const Uint32 native = SDL_GetWindowPixelFormat(WINDOW);
+    if ((info.flags & SDL_RENDERER_SOFTWARE) && native == SDL_PIXELFORMAT_RGB888) {
+      TEXTURE_FORMAT = native;
+    }
   }
   if (!create_screen_texture()) display_failed("no texture");
   SDL_ShowCursor(FULLSCREEN ? SDL_DISABLE : SDL_ENABLE);
@@ -352,10 +434,10 @@ SDL_Rect letterbox(int out_w, int out_h) {
 
 // Draws the picture in FRAME_SHOWN to the window.
 void draw_frame() {
+  const uint64_t begin = sdl_host::now_ns();
   SDL_UpdateTexture(SCREEN, nullptr, FRAME_SHOWN, SCREEN_W * 4);
   int out_w = 0, out_h = 0;
-  if (SDL_GetRendererOutputSize(RENDERER, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0)
-    return;
+  if (SDL_GetRendererOutputSize(RENDERER, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0) return;
   const SDL_Rect shown = letterbox(out_w, out_h);
   const int fx = (shown.w + SCREEN_W - 1) / SCREEN_W, fy = (shown.h + SCREEN_H - 1) / SCREEN_H;
   SDL_Texture* source = SCREEN;
@@ -363,8 +445,8 @@ void draw_frame() {
   if (shown.w != fx * SCREEN_W || shown.h != fy * SCREEN_H) {
     if (!SCALED || SCALED_W != fx * SCREEN_W || SCALED_H != fy * SCREEN_H) {
       if (SCALED) SDL_DestroyTexture(SCALED);
-      SCALED = SDL_CreateTexture(RENDERER, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                 fx * SCREEN_W, fy * SCREEN_H);
+      SCALED = SDL_CreateTexture(RENDERER, TEXTURE_FORMAT, SDL_TEXTUREACCESS_TARGET, fx * SCREEN_W,
+                                 fy * SCREEN_H);
       SCALED_W = SCALED_H = 0;
       if (SCALED) {
         SCALED_W = fx * SCREEN_W;
@@ -379,12 +461,15 @@ void draw_frame() {
       source = SCALED;
     }
   }
-  SDL_SetRenderDrawColor(RENDERER, 0, 0, 0, 255);
-  SDL_RenderClear(RENDERER);
+  if (shown.w != out_w || shown.h != out_h) {  // the bars of the letterbox
+    SDL_SetRenderDrawColor(RENDERER, 0, 0, 0, 255);
+    SDL_RenderClear(RENDERER);
+  }
   SDL_RenderCopy(RENDERER, source, nullptr, &shown);
   SDL_RenderPresent(RENDERER);
   ++FRAMES_PRESENTED;
   LAST_PRESENT_NS = sdl_host::now_ns();
+  PRESENT_COST_NS = std::max(LAST_PRESENT_NS - begin, PRESENT_COST_NS - PRESENT_COST_NS / 8);
 }
 
 // Shows the display as it stands, unless the window already shows that very picture.
@@ -400,13 +485,27 @@ void present(bool force) {
   draw_frame();
 }
 
-// Counts the ticks up to now; a tick whose picture has not been shown gets it.
+// Inside a wait: a tick whose picture has not been shown gets it now.
 void keep_time(uint64_t now) {
   const uint64_t k = ticks_at(now);
   if (k > SHOWN_TICK) {
     SHOWN_TICK = k;
     present(false);
   }
+}
+
+// Inside a poll: the program's blanking interval and the time up to the next retrace are its
+// own (on the hardware a poll takes a microsecond), so a due picture is shown only in the
+// active part of the frame and when the drawing ends well before the next tick, or at once
+// when a whole frame went by without a chance.
+void keep_time_polling(uint64_t now) {
+  const uint64_t k = ticks_at(now);
+  if (k <= SHOWN_TICK) return;
+  const bool fits = now - tick_time(k) >= BLANKING_NS &&
+                    tick_time(k + 1) - now > PRESENT_COST_NS + SLEEP_MARGIN_NS;
+  if (!fits && k == SHOWN_TICK + 1) return;
+  SHOWN_TICK = k;
+  present(false);
 }
 
 // ---- Events ----
@@ -567,11 +666,13 @@ bool status_poll(uint64_t length) {
     sleep_until(now + POLL_SLEEP_NS);
   }
   const uint64_t then = sdl_host::now_ns();
-  keep_time(then);
-  return then - tick_time(ticks_at(then)) < length;
+  const bool inside = then - tick_time(ticks_at(then)) < length;
+  keep_time_polling(then);
+  return inside;
 }
 
 void shut_down() {
+  end_gl_probe();
   close_window();
   close_audio();
   if (SDL_UP) SDL_Quit();
@@ -647,6 +748,8 @@ uint64_t now_ns() {
                                    .count());
 }
 
+uint64_t retrace_time_ns(uint64_t k) { return tick_time(k); }
+
 void present_frame() { present(true); }
 
 void pump_events() { pump(); }
@@ -664,6 +767,7 @@ void HOST_START(int argc, char** argv, const char* program_name, const char* ver
   PROGRAM = program_name;
   parse_options(argc, argv, version);
   FULLSCREEN = START_FULLSCREEN;
+  start_gl_probe();  // before SDL starts here, so that the child starts it afresh
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
@@ -711,7 +815,7 @@ void HOST_TEXT_MODE() { close_window(); }
 bool HOST_KBHIT() {
   pump();
   const uint64_t now = sdl_host::now_ns();
-  keep_time(now);
+  keep_time_polling(now);
   if (pc::key_waiting()) return true;
   sleep_until(now + POLL_SLEEP_NS);
   return false;
@@ -741,8 +845,7 @@ HOST_TIME_OF_DAY HOST_TIME() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-      1000;
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm local{};
   localtime_r(&seconds, &local);
   return HOST_TIME_OF_DAY{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),

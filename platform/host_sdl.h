@@ -10,6 +10,9 @@ namespace sdl_host {
 // audio commands).
 uint64_t now_ns();
 
+// When retrace k (counted as HOST_RETRACE_COUNT counts) begins on the schedule, on now_ns().
+uint64_t retrace_time_ns(uint64_t k);
+
 // The work of one retrace without the wait: the display rendered through the DAC, the texture
 // updated, scaled and presented, whether or not the picture changed. Nothing when no window.
 void present_frame();

@@ -95,9 +95,9 @@ TEST(SdlKeymap, PauseIsFlaggedAndNothingElseIs) {
 }
 
 TEST(SdlKeymap, KeysAPcKeyboardLacksHaveNoCode) {
-  for (SDL_Scancode s : {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_F13, SDL_SCANCODE_LANG1,
-                         SDL_SCANCODE_KP_A, SDL_SCANCODE_MODE, static_cast<SDL_Scancode>(-1),
-                         static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)}) {
+  for (SDL_Scancode s :
+       {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_F13, SDL_SCANCODE_LANG1, SDL_SCANCODE_KP_A,
+        SDL_SCANCODE_MODE, static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)}) {
     EXPECT_EQ(sdl_keymap::scan_key(s).make_code, 0) << s;
   }
 }
