@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # test.sh -- installs what is missing, builds everything and runs every test: the normal build
-# (unit tests and the real-window smoke test), then the whole suite again under ASan + UBSan.
+# (unit tests, end-to-end tests, the real-window smoke test), the whole suite again under
+# ASan + UBSan, then the fuzz targets (clang, libFuzzer): every seed, and FUZZ_SECONDS of
+# fuzzing each (default 60).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -12,3 +14,6 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 scripts/build.sh build-sanitize -DZANDORO_SANITIZE=ON -DZANDORO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+scripts/build.sh build-fuzz -DZANDORO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+tests/fuzz/run_fuzzers.sh build-fuzz "${FUZZ_SECONDS:-60}"

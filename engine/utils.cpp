@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host.h"
+#include "resource.h"
 #include "vga.h"
 
 uint16_t LAST_RAND = 123;
@@ -46,8 +47,9 @@ int16_t RANDOM(int num) {
 void TERMINATE(const char* string_in) {
   HOST_TEXT_MODE();
   HOST_PRINT((std::string(string_in) + "\n").c_str());
-  // TODO(toolkit): release the sound card (DSPCLOSE) and close the resource file (CLOSEWORX) here
-  // once the toolkit has them.
+  // TODO(sound toolkit): release the sound card (DSPCLOSE) here, before the resource file is
+  // closed, once the toolkit plays sound.
+  CLOSEWORX();
   HOST_EXIT(0);
 }
 

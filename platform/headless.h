@@ -32,3 +32,9 @@ bool HEADLESS_IN_GRAPHICS_MODE();
 
 // The mixer, brought up to the current virtual time.
 Mixer& HEADLESS_MIXER();
+
+// A routine HOST_EXIT calls with the status before it ends the program; one that does not
+// return (it throws, say) keeps the program running. For fuzz targets, which must survive the
+// program's fatal exits. None by default.
+typedef void (*HEADLESS_EXIT_TRAP)(int status);
+void HEADLESS_SET_EXIT_TRAP(HEADLESS_EXIT_TRAP trap);

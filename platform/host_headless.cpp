@@ -51,6 +51,7 @@ struct HeadlessState {
   bool delivering = false;      // inside a key handler: no nested deliveries
   std::multimap<uint64_t, std::string> shots;
   HEADLESS_RETRACE_HOOK hook = nullptr;
+  HEADLESS_EXIT_TRAP exit_trap = nullptr;
   Mixer mixer;
   uint64_t audio_rendered_ns = 0;
   WavWriter wav;
@@ -226,6 +227,8 @@ Mixer& HEADLESS_MIXER() {
   return state().mixer;
 }
 
+void HEADLESS_SET_EXIT_TRAP(HEADLESS_EXIT_TRAP trap) { state().exit_trap = trap; }
+
 // ---- host.h ----
 
 void HOST_START(int argc, char** argv, const char* program_name, const char* version) {
@@ -286,6 +289,7 @@ void HOST_START(int argc, char** argv, const char* program_name, const char* ver
 }
 
 void HOST_EXIT(int status) {
+  if (state().exit_trap) state().exit_trap(status);
   render_audio_to_now();
   state().wav.finish();
   state().graphics = false;

@@ -1,0 +1,35 @@
+// resource.h -- the toolkit's resource-file services: the container data.znd, its elements found
+// by name and read in order. Owns the open file, its directory and the one current element.
+//
+// The container: a 16-bit little-endian entry count, then that many 25-byte directory entries
+// (32-bit size, 4 unread bytes, 32-bit absolute offset, 13-byte NUL-terminated upper-case name),
+// then the element data anywhere after. Every read is bounded twice: by the element's size and
+// by the end of the file, so an entry that claims more than the file holds yields only the bytes
+// that exist, and nothing outside the file is ever read. A directory cut short by the end of the
+// file holds the whole entries that are there.
+#pragma once
+
+#include <cstdint>
+
+// Readies the kit; the first call. Forgets any open resource file.
+int16_t STARTWORX();
+
+// Opens the resource file and reads its directory: 0, or -1 if it cannot be opened.
+int16_t STARTRESOURCE(const char* name);
+
+// Finds an element by name (a to z compared as A to Z, everything else as it stands; the first
+// entry of that name wins) and makes it the current element, read from its first byte. Returns
+// its size as the directory gives it, or -1 when there is none (or no resource file is open).
+int32_t OPENELEMENT(const char* name);
+
+// Reads the next bytes of the current element: the count, less at the end, 0 after it (and
+// when no element is current).
+uint16_t ELEMENTREAD(void* buffer, uint16_t count);
+
+// The whole element in new memory (delete[] it), for elements of 1 to 65,535 bytes; null if it
+// is absent, empty or larger. Bytes the file does not hold read as 0; *loaded, when given,
+// tells how many came from the file. The element becomes the current one.
+uint8_t* LOADONESHOT(const char* name, uint32_t* loaded = nullptr);
+
+// Closes the resource file; every later lookup fails until STARTRESOURCE.
+void CLOSEWORX();
