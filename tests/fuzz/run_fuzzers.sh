@@ -4,7 +4,7 @@
 # targets at once. Fails if any run finds a crash.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$1
+build=$(cd "$1" && pwd)
 seconds=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
