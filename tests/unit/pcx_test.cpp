@@ -67,6 +67,15 @@ std::vector<uint8_t> Encode(const std::vector<std::vector<uint8_t>>& rows) {
 // Linear index of pixel (x, y) of page: pages are 200 rows of 320 pixels, back to back.
 uint32_t Px(int page, int x, int y) { return static_cast<uint32_t>((page * 200 + y) * 320 + x); }
 
+// Each case: pixels per row, rows, the data, and the pixels of page 0 it must set (x, y, colour).
+struct RowCase {
+  const char* what;
+  int16_t bytes_per_line;
+  int16_t rows;
+  std::vector<uint8_t> data;
+  std::vector<std::vector<int>> pixels;
+};
+
 class PcxTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,18 +111,26 @@ class PcxTest : public ::testing::Test {
 
   bool PaletteKept() const { return std::memcmp(PALETTE, palette_before_.data(), 768) == 0; }
 
+  // Shows one row case on page 0 of a fresh memory and checks it set exactly its pixels.
+  void ShowRowCase(const RowCase& c, bool with_palette);
+
   std::vector<uint8_t> vram_before_;
   std::vector<uint8_t> palette_before_;
 };
 
-// Each case: pixels per row, rows, the data, and the pixels of page 0 it must set (x, y, colour).
-struct RowCase {
-  const char* what;
-  int16_t bytes_per_line;
-  int16_t rows;
-  std::vector<uint8_t> data;
-  std::vector<std::vector<int>> pixels;
-};
+void PcxTest::ShowRowCase(const RowCase& c, bool with_palette) {
+  SCOPED_TRACE(c.what);
+  SetUp();
+  Picture picture;
+  picture.bytes_per_line = c.bytes_per_line;
+  picture.ymax = static_cast<int16_t>(c.rows - 1);
+  picture.data = c.data;
+  picture.with_palette = with_palette;
+  Show(0, picture);
+  std::map<uint32_t, uint8_t> want;
+  for (const auto& p : c.pixels) want[Px(0, p[0], p[1])] = static_cast<uint8_t>(p[2]);
+  EXPECT_TRUE(OnlyChanged(want));
+}
 
 TEST_F(PcxTest, RunsLiteralsAndTransparentZero) {
   const std::vector<RowCase> cases = {
@@ -154,18 +171,7 @@ TEST_F(PcxTest, RunsLiteralsAndTransparentZero) {
        {0x06, 0xC2, 0x07},
        {{0, 0, 6}, {0, 1, 7}, {1, 1, 7}}},
   };
-  for (const RowCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    Picture picture;
-    picture.bytes_per_line = c.bytes_per_line;
-    picture.ymax = static_cast<int16_t>(c.rows - 1);
-    picture.data = c.data;
-    Show(0, picture);
-    std::map<uint32_t, uint8_t> want;
-    for (const auto& p : c.pixels) want[Px(0, p[0], p[1])] = static_cast<uint8_t>(p[2]);
-    EXPECT_TRUE(OnlyChanged(want));
-  }
+  for (const RowCase& c : cases) ShowRowCase(c, true);
 }
 
 TEST_F(PcxTest, PictureOverAnotherShowsItWhereZero) {
@@ -274,17 +280,7 @@ TEST_F(PcxTest, DataRunningOutEndThePictureThere) {
       {"with no data at all", 2, 3, {}, {}},
   };
   for (const RowCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    Picture picture;
-    picture.bytes_per_line = c.bytes_per_line;
-    picture.ymax = static_cast<int16_t>(c.rows - 1);
-    picture.data = c.data;
-    picture.with_palette = false;  // the element ends with the data, short of 768 bytes
-    Show(0, picture);
-    std::map<uint32_t, uint8_t> want;
-    for (const auto& p : c.pixels) want[Px(0, p[0], p[1])] = static_cast<uint8_t>(p[2]);
-    EXPECT_TRUE(OnlyChanged(want));
+    ShowRowCase(c, false);  // the element ends with the data, short of 768 bytes
     EXPECT_TRUE(PaletteKept());
     EXPECT_EQ(DEPTH, c.rows);
     EXPECT_EQ(HEADER, nullptr);
