@@ -151,5 +151,9 @@ int main(int argc, char** argv) {
               usage_end.ru_maxrss / 1024.0);
   std::printf("resident now %.1f MB; audio underruns: %llu\n", resident_mb(),
               static_cast<unsigned long long>(stats.audio_underruns));
+  if (stats.audio_open)
+    std::printf("audio: %d frames a buffer (%.2f ms), sound %.2f ms behind the clock\n",
+                stats.audio_buffer_frames, stats.audio_buffer_frames * 1000.0 / 48000,
+                stats.audio_latency_ns / 1e6);
   HOST_EXIT(0);
 }

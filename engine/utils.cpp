@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host.h"
+#include "kit_sound.h"
 #include "resource.h"
 #include "vga.h"
 
@@ -47,8 +48,7 @@ int16_t RANDOM(int num) {
 void TERMINATE(const char* string_in) {
   HOST_TEXT_MODE();
   HOST_PRINT((std::string(string_in) + "\n").c_str());
-  // TODO(sound toolkit): release the sound card (DSPCLOSE) here, before the resource file is
-  // closed, once the toolkit plays sound.
+  DSPCLOSE();
   CLOSEWORX();
   HOST_EXIT(0);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host.h"
 #include "key_script.h"
 
 class Mixer;
@@ -32,6 +33,17 @@ bool HEADLESS_IN_GRAPHICS_MODE();
 
 // The mixer, brought up to the current virtual time.
 Mixer& HEADLESS_MIXER();
+
+// Moves the virtual clock on by ns, as a delay does (no retrace is counted): for tests that
+// need a moment finer than a millisecond.
+void HEADLESS_ADVANCE_NS(uint64_t ns);
+
+// The joystick that HOST_JOYSTICK reads from now on (disconnected at the start); the key
+// script's `joy` lines set it too.
+void HEADLESS_SET_JOYSTICK(const HOST_JOYSTICK_STATE& joystick);
+
+// The flag last given to HOST_PAD_AS_KEYS (on at the start).
+bool HEADLESS_PAD_AS_KEYS();
 
 // A routine HOST_EXIT calls with the status before it ends the program; one that does not
 // return (it throws, say) keeps the program running. For fuzz targets, which must survive the

@@ -106,6 +106,44 @@ void HOST_KBD_FLUSH();
 void HOST_SPEAKER_TONE(unsigned hz);
 void HOST_SPEAKER_OFF();
 
+// Whether sound reaches the player through the mixer (an audio device is open on the SDL host;
+// always on the headless host) and the machine was not started without a sound card. The kit's
+// card detection answers with it.
+bool HOST_AUDIO_PRESENT();
+
+// The FM chip (an OPL2): one register write, in effect from now on.
+void HOST_OPL_WRITE(uint8_t reg, uint8_t value);
+
+// The sound card's sample channel. HOST_DSP_PLAY starts a sample made of segments played one
+// after another (8-bit unsigned mono PCM at its own rate; a segment without data is that many
+// samples of silence), replacing any sample still playing; the data are copied. Playing is
+// exactly "samples remain": it turns false when the last segment's length has played.
+struct HOST_PCM_SEGMENT {
+  const uint8_t* data;  // length bytes, or null for silence
+  uint32_t length;      // samples
+  uint32_t rate;        // samples per second, 1,000 to 65,535
+};
+void HOST_DSP_PLAY(const HOST_PCM_SEGMENT* segments, uint32_t count);
+void HOST_DSP_STOP();
+bool HOST_DSP_PLAYING();
+
+// Output levels of the FM chip and the sample channel, 0 (silent) to 15 (full, the default).
+void HOST_SET_LEVELS(uint8_t fm, uint8_t dsp);
+
+// The first game pad or joystick: whether one is connected, its axes (-32768 to 32767, right and
+// down positive) and its first two buttons. Polling pumps events.
+struct HOST_JOYSTICK_STATE {
+  bool connected;
+  int16_t x, y;
+  bool button[2];
+};
+HOST_JOYSTICK_STATE HOST_JOYSTICK();
+
+// While on (the default), a connected game pad also types on the keyboard: d-pad and left stick
+// as the arrow keys, A as Space, B as Alt, Start as F1, Back as Esc, as scan codes through the
+// key routine. The game turns it off once the player has chosen to play with the joystick.
+void HOST_PAD_AS_KEYS(bool on);
+
 // Waits ms milliseconds, pumping events.
 void HOST_DELAY_MS(unsigned ms);
 

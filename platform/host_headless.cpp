@@ -1,10 +1,19 @@
 // host_headless.cpp -- the virtual PC without a window: virtual time, scripted keys, captured
-// pictures and audio. Owns the virtual clock, the schedules of keys and shots, and the capture files.
+// pictures and audio. Owns the virtual clock, the schedules of keys and shots, and the capture
+// files.
 //
 // Options (see usage()): --dir DIR, --frames N, --keys FILE, --shot RETRACE:FILE.png (repeatable),
 // --no-sound-card, --clock HH:MM:SS.mmm, --date YYYY-MM-DD, --audio FILE.wav, --help, --version.
 // A Pause key holds the program, retrace after retrace, until the next scripted key press; with
 // no press left in the script the pause ends at once, so a run never hangs on it.
+//
+// Sound: the mixer is rendered up to the current virtual time before every command and at the
+// exit, so the WAV of --audio holds the speaker, the FM chip and the sample channel exactly in
+// virtual time. A sample plays while now < its start + its exact length: HOST_DSP_PLAYING answers
+// for the moment it is called and then takes the time of a status poll, so that a loop waiting
+// on it moves on. The joystick is the scripted one (HEADLESS_SET_JOYSTICK, `joy` lines of the
+// key script); HOST_JOYSTICK is a status poll that reads it after its time has passed. The pad
+// typing keys is the SDL host's matter: here HOST_PAD_AS_KEYS only keeps the flag.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,10 +23,13 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "dsp_source.h"
 #include "headless.h"
 #include "image_writers.h"
 #include "mixer.h"
@@ -55,6 +67,9 @@ struct HeadlessState {
   Mixer mixer;
   uint64_t audio_rendered_ns = 0;
   WavWriter wav;
+  uint64_t dsp_end_ns = 0;  // the sample plays while now_ns is before this
+  HOST_JOYSTICK_STATE joystick{false, 0, 0, {false, false}};
+  bool pad_as_keys = true;
 };
 
 HeadlessState& state() {
@@ -82,6 +97,13 @@ void render_audio_to_now() {
   s.audio_rendered_ns = s.now_ns;
 }
 
+// Posts a sound command at the current virtual time, the stream rendered up to it first.
+void post_audio(AudioCommand command) {
+  render_audio_to_now();
+  command.time_ns = state().now_ns;
+  state().mixer.post(command);
+}
+
 void advance_to(uint64_t t) {
   HeadlessState& s = state();
   if (t > s.now_ns) s.now_ns = t;
@@ -103,7 +125,9 @@ bool deliver_due_keys() {
   while (s.next_key < s.keys.size() && s.keys[s.next_key].retrace <= s.retraces) {
     const ScriptedKey key = s.keys[s.next_key++];
     pressed = pressed || key.pressed;
-    if (key.pause) {
+    if (key.joystick) {
+      s.joystick = key.joy;
+    } else if (key.pause) {
       pc::deliver_pause();
     } else {
       pc::deliver_key(key.make_code, key.extended, key.pressed);
@@ -172,7 +196,8 @@ void usage(const char* program, std::FILE* to) {
                "Runs on the headless virtual PC: virtual time, scripted keys, captured output.\n"
                "  --dir DIR               run with DIR as the current directory\n"
                "  --frames N              end the run after N retraces (exit status 0)\n"
-               "  --keys FILE             key script: 'RETRACE down|up KEY' or 'RETRACE type TEXT'\n"
+               "  --keys FILE             key script: 'RETRACE down|up KEY', 'RETRACE type TEXT',\n"
+               "                          'RETRACE joy X Y BUTTONS' or 'RETRACE joy off'\n"
                "  --shot RETRACE:FILE     write the picture shown at that retrace as PNG "
                "(repeatable)\n"
                "  --no-sound-card         a machine without a sound card (speaker only)\n"
@@ -228,6 +253,12 @@ Mixer& HEADLESS_MIXER() {
 }
 
 void HEADLESS_SET_EXIT_TRAP(HEADLESS_EXIT_TRAP trap) { state().exit_trap = trap; }
+
+void HEADLESS_SET_JOYSTICK(const HOST_JOYSTICK_STATE& joystick) { state().joystick = joystick; }
+
+bool HEADLESS_PAD_AS_KEYS() { return state().pad_as_keys; }
+
+void HEADLESS_ADVANCE_NS(uint64_t ns) { advance_to(state().now_ns + ns); }
 
 // ---- host.h ----
 
@@ -333,15 +364,45 @@ int HOST_GETCH() {
   return pc::read_char();
 }
 
-void HOST_SPEAKER_TONE(unsigned hz) {
-  render_audio_to_now();
-  state().mixer.post({state().now_ns, AudioCommand::SPEAKER_TONE, hz});
+void HOST_SPEAKER_TONE(unsigned hz) { post_audio({0, AudioCommand::SPEAKER_TONE, hz}); }
+
+void HOST_SPEAKER_OFF() { post_audio({0, AudioCommand::SPEAKER_OFF, 0}); }
+
+bool HOST_AUDIO_PRESENT() { return state().sound_card; }
+
+void HOST_OPL_WRITE(uint8_t reg, uint8_t value) {
+  post_audio({0, AudioCommand::OPL_WRITE, static_cast<uint32_t>(reg) << 8 | value});
 }
 
-void HOST_SPEAKER_OFF() {
-  render_audio_to_now();
-  state().mixer.post({state().now_ns, AudioCommand::SPEAKER_OFF, 0});
+void HOST_DSP_PLAY(const HOST_PCM_SEGMENT* segments, uint32_t count) {
+  std::shared_ptr<const DspSample> sample = MAKE_DSP_SAMPLE(segments, count);
+  HeadlessState& s = state();
+  s.dsp_end_ns = s.now_ns + sample->length_ns;
+  post_audio({0, AudioCommand::DSP_PLAY, 0, std::move(sample)});
 }
+
+void HOST_DSP_STOP() {
+  state().dsp_end_ns = 0;
+  post_audio({0, AudioCommand::DSP_STOP, 0});
+}
+
+bool HOST_DSP_PLAYING() {
+  const bool playing = state().now_ns < state().dsp_end_ns;
+  poll();
+  return playing;
+}
+
+void HOST_SET_LEVELS(uint8_t fm, uint8_t dsp) {
+  post_audio({0, AudioCommand::SET_LEVELS,
+              static_cast<uint32_t>(std::min<uint8_t>(fm, 15)) << 8 | std::min<uint8_t>(dsp, 15)});
+}
+
+HOST_JOYSTICK_STATE HOST_JOYSTICK() {
+  poll();
+  return state().joystick;
+}
+
+void HOST_PAD_AS_KEYS(bool on) { state().pad_as_keys = on; }
 
 void HOST_DELAY_MS(unsigned ms) { advance_to(state().now_ns + ms * NS_PER_MS); }
 

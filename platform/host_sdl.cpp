@@ -35,9 +35,26 @@
 // Alt+Enter and F11 toggle fullscreen and never reach the game; the Alt key does. Keys held
 // when the window closes are forgotten without releases (a handler may be running then).
 //
-// Audio. 48 kHz mono, 512-frame buffers; the stream runs two buffers behind the clock and
-// stays contiguous unless it drifts by more than a buffer (a late callback counts as an
-// underrun). Without a device the program runs silent and the speaker commands are dropped.
+// Audio. 48 kHz mono S16, 512-frame buffers (10.7 ms, under one 70 Hz frame); the stream runs
+// two buffers (21.3 ms) behind the clock and stays contiguous unless it drifts by more than a
+// buffer (a callback later than that counts as an underrun). The speaker, the FM chip's
+// register writes, the sample channel and the levels are commands stamped on the clock, so
+// everything is heard exactly that latency after the game did it. HOST_DSP_PLAYING is answered
+// on the game thread from the same stamps: playing while now < start + the sample's exact
+// length, which the output plays that latency later. Without a device the program runs silent,
+// with no card (HOST_AUDIO_PRESENT), its timing unchanged and the commands dropped.
+// ZANDORO_AUDIO_DEBUG in the environment prints the device obtained at start on stderr.
+//
+// Game pad. The first game controller (or plain joystick, without a controller mapping) that is
+// connected is read, and kept while it stays attached; the next one takes over when it goes.
+// Its left stick (the first two axes) and buttons A and B (the first two) are HOST_JOYSTICK's
+// axes and buttons; the d-pad (the first hat), when pressed, overrides the stick's axis. Pad
+// events are read in the background too (the joystick answers without a window). While the
+// pad types keys (HOST_PAD_AS_KEYS, on at start) and the window has the focus: d-pad and left
+// stick are the grey arrow keys (the stick past half way, let go under three eighths), A is
+// Space, B is Alt, Start is F1, Back is Esc; each change of the pad's state delivers one press
+// or one release through the key routine after the pump's events. Turning it off, losing the
+// focus or losing the pad releases what it holds.
 //
 // SDL's signal handlers are off: Ctrl+C in the terminal ends the program as any other.
 #include "host_sdl.h"
@@ -58,7 +75,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <memory>
+#include <utility>
 
+#include "dsp_source.h"
 #include "mixer.h"
 #include "pc.h"
 #include "sdl_keymap.h"
@@ -164,9 +185,11 @@ bool HELD[SDL_NUM_SCANCODES];
 
 constexpr int AUDIO_RATE = Mixer::DEFAULT_RATE;
 constexpr int AUDIO_FRAMES = 512;
-constexpr uint64_t AUDIO_BUFFER_NS = NS_PER_S * AUDIO_FRAMES / AUDIO_RATE;
-// The rendered stream runs this far behind the clock, so that commands land inside it.
-constexpr uint64_t AUDIO_LATENCY_NS = 2 * AUDIO_BUFFER_NS;
+// One buffer of the device obtained, and how far the rendered stream runs behind the clock so
+// that commands land inside it (two buffers); set before the device starts.
+uint64_t AUDIO_BUFFER_NS = NS_PER_S * AUDIO_FRAMES / AUDIO_RATE;
+uint64_t AUDIO_LATENCY_NS = 2 * AUDIO_BUFFER_NS;
+int AUDIO_BUFFER_FRAMES = 0;
 
 // Never destroyed: the audio thread may still be rendering while the program ends.
 Mixer* const MIXER = new Mixer(AUDIO_RATE);
@@ -213,6 +236,16 @@ void open_audio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
+  AUDIO_BUFFER_FRAMES = have.samples > 0 ? have.samples : AUDIO_FRAMES;
+  AUDIO_BUFFER_NS = NS_PER_S * static_cast<uint64_t>(AUDIO_BUFFER_FRAMES) / AUDIO_RATE;
+  AUDIO_LATENCY_NS = 2 * AUDIO_BUFFER_NS;
+  if (SDL_getenv("ZANDORO_AUDIO_DEBUG")) {
+    std::fprintf(stderr,
+                 "%s: audio: driver %s, %d Hz, %d channel(s), %d frames a buffer (%.2f ms), "
+                 "output %.2f ms behind the clock\n",
+                 PROGRAM, SDL_GetCurrentAudioDriver(), have.freq, have.channels,
+                 AUDIO_BUFFER_FRAMES, AUDIO_BUFFER_NS / 1e6, AUDIO_LATENCY_NS / 1e6);
+  }
   SDL_PauseAudioDevice(AUDIO_DEVICE, 0);
 }
 
@@ -222,9 +255,146 @@ void close_audio() {
   AUDIO_DEVICE = 0;
 }
 
-void post_audio(AudioCommand::Kind kind, uint32_t value) {
+void post_audio(AudioCommand command) {
   if (AUDIO_DEVICE == 0) return;  // nothing renders the queue
-  MIXER->post(AudioCommand{sdl_host::now_ns(), kind, value});
+  command.time_ns = sdl_host::now_ns();
+  MIXER->post(command);
+}
+
+// The sample channel as the game thread sees it: the sample plays while the clock is before
+// this (0 when stopped).
+uint64_t DSP_END_NS = 0;
+
+// ---- Game pad ----
+
+// The pad read: the first connected one, with its controller mapping when it has one.
+SDL_GameController* PAD_CONTROLLER = nullptr;
+SDL_Joystick* PAD_JOYSTICK = nullptr;
+// HOST_PAD_AS_KEYS; whether the window has the keyboard focus (the pad types only then).
+bool PAD_AS_KEYS = true;
+bool WINDOW_FOCUSED = true;
+
+struct PadReading {
+  bool connected = false;
+  int x = 0, y = 0;                                            // the left stick
+  bool left = false, right = false, up = false, down = false;  // the d-pad
+  bool a = false, b = false, start = false, back = false;
+};
+
+PadReading read_pad() {
+  PadReading r;
+  if (!PAD_JOYSTICK) return r;
+  r.connected = true;
+  if (PAD_CONTROLLER) {
+    SDL_GameController* c = PAD_CONTROLLER;
+    r.x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+    r.y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+    r.left = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    r.right = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    r.up = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    r.down = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    r.a = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A);
+    r.b = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B);
+    r.start = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_START);
+    r.back = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_BACK);
+    return r;
+  }
+  SDL_Joystick* j = PAD_JOYSTICK;
+  if (SDL_JoystickNumAxes(j) > 0) r.x = SDL_JoystickGetAxis(j, 0);
+  if (SDL_JoystickNumAxes(j) > 1) r.y = SDL_JoystickGetAxis(j, 1);
+  if (SDL_JoystickNumHats(j) > 0) {
+    const Uint8 hat = SDL_JoystickGetHat(j, 0);
+    r.left = hat & SDL_HAT_LEFT;
+    r.right = hat & SDL_HAT_RIGHT;
+    r.up = hat & SDL_HAT_UP;
+    r.down = hat & SDL_HAT_DOWN;
+  }
+  r.a = SDL_JoystickGetButton(j, 0);
+  r.b = SDL_JoystickGetButton(j, 1);
+  return r;
+}
+
+// The keys the pad types, and which of them it holds down.
+enum PadKey {
+  PAD_LEFT,
+  PAD_RIGHT,
+  PAD_UP,
+  PAD_DOWN,
+  PAD_SPACE,
+  PAD_ALT,
+  PAD_F1,
+  PAD_ESC,
+  PAD_KEYS
+};
+struct PadKeyCode {
+  uint8_t make_code;
+  bool extended;
+};
+constexpr PadKeyCode PAD_KEY_CODES[PAD_KEYS] = {{0x4B, true},  {0x4D, true},  {0x48, true},
+                                                {0x50, true},  {0x39, false}, {0x38, false},
+                                                {0x3B, false}, {0x01, false}};
+bool PAD_KEY_HELD[PAD_KEYS];
+// The stick's four directions as keys: pressed past half way, let go under three eighths.
+constexpr int STICK_PRESS = 16384, STICK_RELEASE = 12288;
+bool STICK_HELD[4];  // left, right, up, down
+
+void set_pad_key(int key, bool down) {
+  if (PAD_KEY_HELD[key] == down) return;
+  PAD_KEY_HELD[key] = down;
+  if (down) pc::pause_requested = false;  // a press ends a pause, as a key press does
+  pc::deliver_key(PAD_KEY_CODES[key].make_code, PAD_KEY_CODES[key].extended, down);
+}
+
+// Delivers the pad's key changes since the last look.
+void update_pad_keys() {
+  const PadReading r = read_pad();
+  bool want[PAD_KEYS] = {};
+  if (PAD_AS_KEYS && WINDOW_FOCUSED && r.connected) {
+    const int toward[4] = {-r.x, r.x, -r.y, r.y};
+    for (int d = 0; d < 4; ++d)
+      STICK_HELD[d] = toward[d] >= (STICK_HELD[d] ? STICK_RELEASE : STICK_PRESS);
+    want[PAD_LEFT] = r.left || STICK_HELD[0];
+    want[PAD_RIGHT] = r.right || STICK_HELD[1];
+    want[PAD_UP] = r.up || STICK_HELD[2];
+    want[PAD_DOWN] = r.down || STICK_HELD[3];
+    want[PAD_SPACE] = r.a;
+    want[PAD_ALT] = r.b;
+    want[PAD_F1] = r.start;
+    want[PAD_ESC] = r.back;
+  } else {
+    std::fill(std::begin(STICK_HELD), std::end(STICK_HELD), false);
+  }
+  for (int k = 0; k < PAD_KEYS; ++k)  // releases first, as fingers leave before they press
+    if (!want[k]) set_pad_key(k, false);
+  for (int k = 0; k < PAD_KEYS; ++k)
+    if (want[k]) set_pad_key(k, true);
+}
+
+void close_pad() {
+  if (PAD_CONTROLLER) {
+    SDL_GameControllerClose(PAD_CONTROLLER);
+  } else if (PAD_JOYSTICK) {
+    SDL_JoystickClose(PAD_JOYSTICK);
+  }
+  PAD_CONTROLLER = nullptr;
+  PAD_JOYSTICK = nullptr;
+}
+
+// After a pad came or went: keeps the pad read while it is attached, else releases its keys and
+// takes the first one connected.
+void select_pad() {
+  if (PAD_JOYSTICK && SDL_JoystickGetAttached(PAD_JOYSTICK)) return;
+  close_pad();
+  update_pad_keys();  // no pad: whatever the old one held goes up
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_IsGameController(i)) {
+      PAD_CONTROLLER = SDL_GameControllerOpen(i);
+      if (PAD_CONTROLLER) PAD_JOYSTICK = SDL_GameControllerGetJoystick(PAD_CONTROLLER);
+    } else {
+      PAD_JOYSTICK = SDL_JoystickOpen(i);
+    }
+    if (PAD_JOYSTICK) return;
+  }
 }
 
 // ---- Window ----
@@ -564,6 +734,10 @@ void handle_event(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           release_all_keys();
+          WINDOW_FOCUSED = false;  // the pad's keys go up after the events
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          WINDOW_FOCUSED = true;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -596,6 +770,12 @@ void handle_event(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       text_input(event.text.text);
       break;
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      select_pad();
+      break;
     default:
       break;
   }
@@ -625,6 +805,7 @@ void hold_paused() {
     sleep_until(std::min(tick_time(ticks_at(now) + 1), now + MIN_PRESS_NS));
     SDL_PumpEvents();
     dispatch_events();
+    update_pad_keys();
   }
 }
 
@@ -634,6 +815,7 @@ void pump() {
   if (PUMP_DEPTH > 0) return;  // inside the key handler: the rest waits for the outer pump
   ++PUMP_DEPTH;
   dispatch_events();
+  update_pad_keys();
   if (pc::pause_requested) hold_paused();
   --PUMP_DEPTH;
 }
@@ -675,6 +857,7 @@ void shut_down() {
   end_gl_probe();
   close_window();
   close_audio();
+  close_pad();  // no releases: the program is ending
   if (SDL_UP) SDL_Quit();
   SDL_UP = VIDEO_UP = false;
 }
@@ -755,8 +938,8 @@ void present_frame() { present(true); }
 void pump_events() { pump(); }
 
 Stats stats() {
-  return Stats{FRAMES_PRESENTED, LAST_PRESENT_NS, AUDIO_UNDERRUNS.load(), AUDIO_DEVICE != 0,
-               RENDERER_NAME};
+  return Stats{FRAMES_PRESENTED,    LAST_PRESENT_NS,  AUDIO_UNDERRUNS.load(), AUDIO_DEVICE != 0,
+               AUDIO_BUFFER_FRAMES, AUDIO_LATENCY_NS, RENDERER_NAME};
 }
 
 }  // namespace sdl_host
@@ -776,6 +959,9 @@ void HOST_START(int argc, char** argv, const char* program_name, const char* ver
   }
   SDL_UP = true;
   std::atexit(shut_down);
+  // Game pads: none is needed; those there now come as device events at the first pump.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   pc::bios_maps_printables = false;
   SCHEDULE_ORIGIN = sdl_host::now_ns();
   SHOWN_TICK = 0;
@@ -831,9 +1017,60 @@ int HOST_GETCH() {
   }
 }
 
-void HOST_SPEAKER_TONE(unsigned hz) { post_audio(AudioCommand::SPEAKER_TONE, hz); }
+void HOST_SPEAKER_TONE(unsigned hz) { post_audio({0, AudioCommand::SPEAKER_TONE, hz}); }
 
-void HOST_SPEAKER_OFF() { post_audio(AudioCommand::SPEAKER_OFF, 0); }
+void HOST_SPEAKER_OFF() { post_audio({0, AudioCommand::SPEAKER_OFF, 0}); }
+
+bool HOST_AUDIO_PRESENT() { return AUDIO_DEVICE != 0 && SOUND_CARD_WANTED; }
+
+void HOST_OPL_WRITE(uint8_t reg, uint8_t value) {
+  post_audio({0, AudioCommand::OPL_WRITE, static_cast<uint32_t>(reg) << 8 | value});
+}
+
+void HOST_DSP_PLAY(const HOST_PCM_SEGMENT* segments, uint32_t count) {
+  std::shared_ptr<const DspSample> sample = MAKE_DSP_SAMPLE(segments, count);
+  const uint64_t now = sdl_host::now_ns();
+  DSP_END_NS = now + sample->length_ns;
+  if (AUDIO_DEVICE == 0) return;
+  MIXER->post({now, AudioCommand::DSP_PLAY, 0, std::move(sample)});
+}
+
+void HOST_DSP_STOP() {
+  DSP_END_NS = 0;
+  post_audio({0, AudioCommand::DSP_STOP, 0});
+}
+
+bool HOST_DSP_PLAYING() {
+  pump();
+  const uint64_t now = sdl_host::now_ns();
+  keep_time_polling(now);
+  const bool playing = now < DSP_END_NS;
+  if (playing) sleep_until(now + POLL_SLEEP_NS);  // a loop waiting for the end yields
+  return playing;
+}
+
+void HOST_SET_LEVELS(uint8_t fm, uint8_t dsp) {
+  post_audio({0, AudioCommand::SET_LEVELS,
+              static_cast<uint32_t>(std::min<uint8_t>(fm, 15)) << 8 | std::min<uint8_t>(dsp, 15)});
+}
+
+HOST_JOYSTICK_STATE HOST_JOYSTICK() {
+  pump();
+  const uint64_t now = sdl_host::now_ns();
+  keep_time_polling(now);
+  const PadReading r = read_pad();
+  HOST_JOYSTICK_STATE state{
+      r.connected, static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), {r.a, r.b}};
+  if (r.left != r.right) state.x = r.left ? -32768 : 32767;
+  if (r.up != r.down) state.y = r.up ? -32768 : 32767;
+  sleep_until(now + POLL_SLEEP_NS);
+  return state;
+}
+
+void HOST_PAD_AS_KEYS(bool on) {
+  PAD_AS_KEYS = on;
+  if (PUMP_DEPTH == 0) update_pad_keys();  // inside the key routine the outer pump does it
+}
 
 void HOST_DELAY_MS(unsigned ms) {
   wait_until(sdl_host::now_ns() + static_cast<uint64_t>(ms) * 1000000ull);

@@ -25,6 +25,8 @@ struct Stats {
   uint64_t last_present_ns;   // when the last of them was, on now_ns()
   uint64_t audio_underruns;   // audio callbacks that came later than a buffer
   bool audio_open;            // whether an audio device plays
+  int audio_buffer_frames;    // frames of one buffer of the device obtained (0 without one)
+  uint64_t audio_latency_ns;  // how far the sound plays behind the clock
   const char* renderer;       // the SDL renderer in use ("" without a window)
 };
 Stats stats();

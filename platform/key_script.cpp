@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 
@@ -77,6 +78,16 @@ bool parse_key(const std::string& name, ScriptedKey& key) {
   return false;
 }
 
+// A whole number from low to high, the whole word.
+bool parse_number(const std::string& word, long low, long high, long& value) {
+  if (word.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtol(word.c_str(), &end, 10);
+  return errno == 0 && *end == '\0' && value >= low && value <= high &&
+         (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-');
+}
+
 // Finds the key and shift state that type c; false when no key types it.
 bool key_for_char(char c, uint8_t& code, bool& shifted) {
   for (size_t i = 0; plain_row[i]; ++i) {
@@ -110,7 +121,7 @@ bool PARSE_KEY_SCRIPT(const std::string& text, std::vector<ScriptedKey>& events,
     const unsigned long long retrace = std::strtoull(retrace_word.c_str(), &end, 10);
     if (*end != '\0' || retrace == 0 || !std::isdigit(static_cast<unsigned char>(retrace_word[0])))
       return fail("expected a retrace number from 1, got \"" + retrace_word + "\"");
-    if (!(words >> verb)) return fail("expected down, up or type after the retrace number");
+    if (!(words >> verb)) return fail("expected down, up, type or joy after the retrace number");
     if (verb == "down" || verb == "up") {
       std::string name, rest;
       if (!(words >> name)) return fail("expected a key name");
@@ -136,8 +147,29 @@ bool PARSE_KEY_SCRIPT(const std::string& text, std::vector<ScriptedKey>& events,
         if (shifted) events.push_back({at + 1, 0x2A, false, false, false});
         at += 2;
       }
+    } else if (verb == "joy") {
+      std::vector<std::string> words_left;
+      for (std::string w; words >> w && w[0] != '#';) words_left.push_back(w);
+      ScriptedKey event{retrace, 0, false, false, false};
+      event.joystick = true;
+      if (words_left.size() == 1 && words_left[0] == "off") {
+        events.push_back(event);
+        continue;
+      }
+      if (words_left.size() != 3) return fail("expected joy X Y BUTTONS or joy off");
+      long x, y, buttons;
+      if (!parse_number(words_left[0], -32768, 32767, x) ||
+          !parse_number(words_left[1], -32768, 32767, y))
+        return fail("joystick axes go from -32768 to 32767");
+      if (!parse_number(words_left[2], 0, 3, buttons))
+        return fail("joystick buttons are a mask from 0 to 3");
+      event.joy = {true,
+                   static_cast<int16_t>(x),
+                   static_cast<int16_t>(y),
+                   {(buttons & 1) != 0, (buttons & 2) != 0}};
+      events.push_back(event);
     } else {
-      return fail("unknown action \"" + verb + "\" (down, up or type)");
+      return fail("unknown action \"" + verb + "\" (down, up, type or joy)");
     }
   }
   std::stable_sort(events.begin(), events.end(),

@@ -1,24 +1,31 @@
 // key_script.h -- the headless host's scripted keyboard: a text of timed key events, parsed.
 // Owns nothing beyond the parsed list it returns.
 //
-// One event a line: `RETRACE down KEY`, `RETRACE up KEY` or `RETRACE type TEXT`; `#` starts a
-// comment; blank lines are skipped. KEY is Esc, F1 to F12, Space, Enter, Backspace, Tab, Left,
-// Right, Up, Down (the grey cursor keys, sent behind 0xE0), Alt, Ctrl, Shift (the left ones),
-// Pause, a letter A to Z, a digit 0 to 9, or a make code 0x00 to 0x7F. `type TEXT` types the
-// rest of the line after one space, a character every two retraces from RETRACE on: pressed at
-// RETRACE + 2i, released at RETRACE + 2i + 1, a shifted character with Shift held around it.
+// One event a line: `RETRACE down KEY`, `RETRACE up KEY`, `RETRACE type TEXT`,
+// `RETRACE joy X Y BUTTONS` or `RETRACE joy off`; `#` starts a comment; blank lines are skipped.
+// KEY is Esc, F1 to F12, Space, Enter, Backspace, Tab, Left, Right, Up, Down (the grey cursor keys,
+// sent behind 0xE0), Alt, Ctrl, Shift (the left ones), Pause, a letter A to Z, a digit 0 to 9, or a
+// make code 0x00 to 0x7F. `type TEXT` types the rest of the line after one space, a character every
+// two retraces from RETRACE on: pressed at RETRACE + 2i, released at RETRACE + 2i + 1, a shifted
+// character with Shift held around it. `joy` connects the joystick with axes X and Y (-32768 to
+// 32767, right and down positive) and buttons BUTTONS (a mask: 1 for button 0, 2 for button 1);
+// `joy off` disconnects it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "host.h"
+
 struct ScriptedKey {
-  uint64_t retrace;   // delivered as the wait for this retrace returns (numbered from 1)
-  uint8_t make_code;  // scan code set 1 make code
-  bool extended;      // sent behind the 0xE0 prefix
-  bool pressed;       // press, or release
-  bool pause;         // the Pause key (its own byte sequence; make_code unused)
+  uint64_t retrace;       // delivered as the wait for this retrace returns (numbered from 1)
+  uint8_t make_code;      // scan code set 1 make code
+  bool extended;          // sent behind the 0xE0 prefix
+  bool pressed;           // press, or release
+  bool pause;             // the Pause key (its own byte sequence; make_code unused)
+  bool joystick = false;  // not a key: the joystick becomes joy (the fields above unused)
+  HOST_JOYSTICK_STATE joy{false, 0, 0, {false, false}};
 };
 
 // Parses a key script. On a malformed line returns false with "LINE: what is wrong" in error.

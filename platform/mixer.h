@@ -1,21 +1,35 @@
-// mixer.h -- the sound output of the virtual PC: one mono stream adding its sound sources.
-// Owns the source states (the PC speaker for now) and the queue of timed commands to them.
+// mixer.h -- the sound output of the virtual PC: one mono stream adding the PC speaker, the sound
+// card's FM chip and its sample channel, the card's two at their output levels.
+// Owns the source states and the queue of timed commands to them.
 //
 // Commands are posted by the game thread with a time stamp (ns on the host's clock) and take
 // effect at that time in the rendered stream, so their spacing survives the audio buffering.
 // render() is called by the audio thread (SDL host) or in step with virtual time (headless
-// host); post() holds a lock only for a push, render() only for a copy of the queue.
+// host); post() holds a lock only for a push, render() only for a copy of the queue. A sample's
+// data travel in an immutable shared buffer, so the audio thread never waits for the game's.
+//
+// Loudness: the speaker's square wave peaks at 0.25 of full scale; a full-scale sample at 0.3; the
+// FM chip's 16-bit output is scaled so that one loud note (a carrier at full level) peaks near
+// 0.3. The three together stay under full scale; the sum is clamped all the same. A level of 15
+// is full, each step down takes 2 dB off, 0 is silent.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+#include "dsp_source.h"
+#include "opl_source.h"
+
 struct AudioCommand {
-  enum Kind : uint8_t { SPEAKER_TONE, SPEAKER_OFF };
+  enum Kind : uint8_t { SPEAKER_TONE, SPEAKER_OFF, OPL_WRITE, DSP_PLAY, DSP_STOP, SET_LEVELS };
   uint64_t time_ns;  // when it takes effect, on the clock render() is given
   Kind kind;
-  uint32_t value;  // SPEAKER_TONE: the frequency in Hz
+  // SPEAKER_TONE: the frequency in Hz; OPL_WRITE: register << 8 | value; SET_LEVELS: the FM
+  // level << 8 | the sample level (0 to 15 each).
+  uint32_t value;
+  std::shared_ptr<const DspSample> sample = nullptr;  // DSP_PLAY
 };
 
 class Mixer {
@@ -36,9 +50,20 @@ class Mixer {
   // Whether the speaker is sounding, and at which frequency (for tests and tools).
   bool speaker_on() const { return speaker.on; }
   double speaker_hz() const { return speaker.hz; }
+  // Whether samples of a sample remain to be rendered; whether the FM chip rests.
+  bool dsp_playing() const { return dsp.playing(); }
+  bool fm_resting() const { return opl.resting(); }
 
   // Output level of the speaker's square wave, of the 16-bit full scale.
   static constexpr double SPEAKER_LEVEL = 0.25;
+  // A full-scale sample's peak, of the 16-bit full scale.
+  static constexpr double DSP_LEVEL = 0.3;
+  // The FM chip's output (full scale at +-1) is multiplied by this: one carrier at full level
+  // peaks at 4,085 of the chip's 32,768.
+  static constexpr double FM_LEVEL = 2.4;
+
+  // The gain of an output level (0 to 15).
+  static double level_gain(uint8_t level);
 
  private:
   // The speaker: a band-limited square wave (PolyBLEP edges) whose phase runs on across
@@ -51,9 +76,16 @@ class Mixer {
   };
 
   void apply(const AudioCommand& command);
+  // Renders a stretch without commands inside it.
+  void render_run(int16_t* out, int frames);
+  // The time of sample i of a render() call that starts at start_ns.
+  uint64_t sample_time(uint64_t start_ns, int i) const;
 
   int sample_rate;
   Speaker speaker;
+  OplSource opl;
+  DspSource dsp;
+  double fm_gain, dsp_gain;
   std::mutex queue_lock;
   std::vector<AudioCommand> queue;    // posted, not yet rendered (under queue_lock)
   std::vector<AudioCommand> pending;  // taken by render(), not yet due

@@ -5,9 +5,9 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
-  libsdl2-dev zlib1g-dev libpng-dev
+  libsdl2-dev zlib1g-dev libpng-dev libsndfile1-dev libadplug-dev libspeexdsp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick sox
 )
 
 missing=()

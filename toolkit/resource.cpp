@@ -1,10 +1,12 @@
 // resource.cpp -- reads the resource container: directory lookup and bounded element reads.
-// Owns the open resource file, its directory and the current element's reading position.
+// Owns the open resource file, its directory, the current element's reading position and the sizes
+// of the blocks LOADONESHOT handed out.
 #include "resource.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -27,6 +29,9 @@ bool ELEMENT_OPEN = false;
 uint32_t ELEMENT_OFFSET = 0;
 uint32_t ELEMENT_AVAILABLE = 0;
 uint32_t ELEMENT_POSITION = 0;
+
+// The sizes of the blocks LOADONESHOT handed out, by address.
+std::unordered_map<const void*, uint32_t> ONESHOT_SIZES;
 
 uint32_t read_u32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -115,7 +120,13 @@ uint8_t* LOADONESHOT(const char* name, uint32_t* loaded) {
   if (!block) return nullptr;
   const uint16_t got = ELEMENTREAD(block, static_cast<uint16_t>(size));
   if (loaded) *loaded = got;
+  ONESHOT_SIZES[block] = static_cast<uint32_t>(size);
   return block;
+}
+
+uint32_t ONESHOT_SIZE(const void* block) {
+  const auto found = ONESHOT_SIZES.find(block);
+  return found == ONESHOT_SIZES.end() ? 0 : found->second;
 }
 
 void CLOSEWORX() {

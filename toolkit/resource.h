@@ -1,5 +1,6 @@
 // resource.h -- the toolkit's resource-file services: the container data.znd, its elements found
-// by name and read in order. Owns the open file, its directory and the one current element.
+// by name and read in order. Owns the open file, its directory, the one current element and the
+// sizes of the whole-element blocks handed out.
 //
 // The container: a 16-bit little-endian entry count, then that many 25-byte directory entries
 // (32-bit size, 4 unread bytes, 32-bit absolute offset, 13-byte NUL-terminated upper-case name),
@@ -30,6 +31,11 @@ uint16_t ELEMENTREAD(void* buffer, uint16_t count);
 // is absent, empty or larger. Bytes the file does not hold read as 0; *loaded, when given,
 // tells how many came from the file. The element becomes the current one.
 uint8_t* LOADONESHOT(const char* name, uint32_t* loaded = nullptr);
+
+// The size of a block LOADONESHOT handed out (its element's size; every byte of it may be read),
+// or 0 for memory it did not hand out. Lets the sample player bound a block it is given by
+// pointer alone. An address freed and handed out again carries its new size.
+uint32_t ONESHOT_SIZE(const void* block);
 
 // Closes the resource file; every later lookup fails until STARTRESOURCE.
 void CLOSEWORX();

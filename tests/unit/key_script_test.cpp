@@ -1,4 +1,5 @@
-// key_script_test.cpp -- the headless host's key-script parser: names, typing, comments, errors.
+// key_script_test.cpp -- the headless host's key-script parser: names, typing, the joystick,
+// comments, errors.
 #include "key_script.h"
 
 #include <gtest/gtest.h>
@@ -69,10 +70,39 @@ TEST(KeyScript, PauseIsAPressOnly) {
   EXPECT_FALSE(PARSE_KEY_SCRIPT("4 up Pause", none, error));
 }
 
+TEST(KeyScript, JoystickLinesSetOrDisconnectIt) {
+  const auto events = parse(
+      "7 joy -32768 32767 3  # full left, down, both buttons\n8 joy 5 -6 1\n"
+      "9 joy off\n");
+  ASSERT_EQ(events.size(), 3u);
+  const struct {
+    uint64_t retrace;
+    bool connected;
+    int16_t x, y;
+    bool b0, b1;
+  } expected[] = {{7, true, -32768, 32767, true, true},
+                  {8, true, 5, -6, true, false},
+                  {9, false, 0, 0, false, false}};
+  for (size_t i = 0; i < 3; ++i) {
+    const ScriptedKey& e = events[i];
+    EXPECT_TRUE(e.joystick) << i;
+    EXPECT_FALSE(e.pressed) << i;  // not a key press (it does not end a Pause)
+    EXPECT_EQ(e.retrace, expected[i].retrace);
+    EXPECT_EQ(e.joy.connected, expected[i].connected) << i;
+    EXPECT_EQ(e.joy.x, expected[i].x) << i;
+    EXPECT_EQ(e.joy.y, expected[i].y) << i;
+    EXPECT_EQ(e.joy.button[0], expected[i].b0) << i;
+    EXPECT_EQ(e.joy.button[1], expected[i].b1) << i;
+  }
+  EXPECT_FALSE(parse("3 down A")[0].joystick);
+}
+
 TEST(KeyScript, MalformedLinesAreRejectedWithTheirNumber) {
-  const char* bad[] = {"down A",     "0 down A",     "x down A",   "3 press A",
-                       "3 down",     "3 down Foo",   "3 down 0x80", "3 down A B",
-                       "3 type",     "3 type caf\xC3\xA9"};
+  const char* bad[] = {
+      "down A",      "0 down A",    "x down A",      "3 press A",       "3 down",
+      "3 down Foo",  "3 down 0x80", "3 down A B",    "3 type",          "3 type caf\xC3\xA9",
+      "3 joy",       "3 joy 1 2",   "3 joy 1 2 3 4", "3 joy 32768 0 0", "3 joy 0 -32769 0",
+      "3 joy 0 0 4", "3 joy x 0 0", "3 joy 1.5 0 0", "3 joy on"};
   for (const char* text : bad) {
     std::vector<ScriptedKey> events;
     std::string error;

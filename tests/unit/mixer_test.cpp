@@ -7,32 +7,14 @@
 #include <cmath>
 #include <vector>
 
+#include "audio_probe.h"
+
 namespace {
 
-constexpr uint64_t MS = 1000000;
-
-std::vector<int16_t> render(Mixer& mixer, int frames, uint64_t start_ns = 0) {
-  std::vector<int16_t> out(static_cast<size_t>(frames));
-  mixer.render(out.data(), frames, start_ns);
-  return out;
-}
-
-int rising_crossings(const std::vector<int16_t>& s) {
-  int n = 0;
-  for (size_t i = 1; i < s.size(); ++i) n += s[i - 1] < 0 && s[i] >= 0;
-  return n;
-}
-
-// Magnitude of the frequency hz in the samples (one bin of a DFT).
-double magnitude(const std::vector<int16_t>& s, double hz, int rate) {
-  double re = 0, im = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double a = 2 * M_PI * hz * static_cast<double>(i) / rate;
-    re += s[i] * std::cos(a);
-    im += s[i] * std::sin(a);
-  }
-  return std::hypot(re, im) / static_cast<double>(s.size());
-}
+using audio_probe::magnitude;
+using audio_probe::MS;
+using audio_probe::render;
+using audio_probe::rising_crossings;
 
 TEST(Mixer, SpeakerToneHasItsPitchAndLevel) {
   Mixer mixer;

@@ -475,7 +475,7 @@ TEST(MkdataManifest, ReadsEntriesRelativeToItsFolder) {
   EXPECT_EQ(ERROR_OF([] { PARSE_MANIFEST("view a.l\n", "m", "."); }),
             "m:1: expected \"KIND NAME SOURCE\", found 2 words");
   EXPECT_EQ(ERROR_OF([] { PARSE_MANIFEST("\n\nsound a.voc a.voc\n", "m", "."); }),
-            "m:3: unknown kind \"sound\"; the kinds are view, pcx and copy");
+            "m:3: unknown kind \"sound\"; the kinds are view, pcx, voc, ibk and copy");
 }
 
 // ---- The contact sheet ----

@@ -3,6 +3,7 @@
 #include "contact_sheet.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "atomic_file.h"
 #include "host.h"
@@ -20,6 +21,8 @@ constexpr int MIN_WIDTH = 640;
 constexpr int CHECKER = 4;  // side of a checker square, in sheet pixels
 constexpr uint32_t TEXT_COLOUR = 0xFFE8E8E8;
 constexpr uint32_t HEADING_COLOUR = 0xFFFFCC55;
+constexpr size_t ELEMENT_COLUMN = 14;  // characters: a 12-character name and a gap
+constexpr size_t KIND_COLUMN = 6;
 
 int TEXT_WIDTH(const std::string& text) { return static_cast<int>(text.size()) * GLYPH; }
 
@@ -170,11 +173,11 @@ int LAYOUT(const sheet_contents& contents, const GamePalette& cel_palette,
     y = pictures.bottom();
   }
 
-  if (!contents.copies.empty()) {
-    out.text(MARGIN, y, "Copied files", HEADING_COLOUR);
+  if (!contents.files.empty()) {
+    out.text(MARGIN, y, "Sounds and other files", HEADING_COLOUR);
     y += LINE + TEXT_GAP;
-    for (const sheet_copy& c : contents.copies) {
-      out.text(MARGIN, y, c.name + "  " + std::to_string(c.size) + " bytes", TEXT_COLOUR);
+    for (const sheet_file& f : contents.files) {
+      out.text(MARGIN, y, SHEET_FILE_LINE(f), TEXT_COLOUR);
       y += LINE;
     }
     y += BLOCK_GAP;
@@ -183,6 +186,23 @@ int LAYOUT(const sheet_contents& contents, const GamePalette& cel_palette,
 }
 
 }  // namespace
+
+std::string SHEET_FILE_LINE(const sheet_file& f) {
+  std::string line = f.name;
+  line.resize(std::max<size_t>(line.size() + 2, ELEMENT_COLUMN), ' ');
+  line += f.kind;
+  line.resize(std::max<size_t>(line.size() + 2, ELEMENT_COLUMN + KIND_COLUMN), ' ');
+  line += std::to_string(f.size) + " bytes";
+  if (!f.detail.empty()) line += "  " + f.detail;
+  return line;
+}
+
+std::string SHEET_SAMPLE_DETAIL(uint32_t rate, size_t samples) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%u Hz, %.2f s", static_cast<unsigned>(rate),
+                rate ? static_cast<double>(samples) / rate : 0.0);
+  return text;
+}
 
 uint32_t PALETTE_ARGB(const GamePalette& palette, uint8_t index) {
   auto widen = [](uint8_t v) -> uint32_t {
@@ -213,6 +233,8 @@ ArgbImage DRAW_CONTACT_SHEET(const sheet_contents& contents) {
     width = std::max(width, MEASURE_VIEW(v).width + 2 * MARGIN);
   for (const sheet_picture& p : contents.pictures)
     width = std::max(width, MEASURE_PICTURE(p).width + 2 * MARGIN);
+  for (const sheet_file& f : contents.files)
+    width = std::max(width, TEXT_WIDTH(SHEET_FILE_LINE(f)) + 2 * MARGIN);
 
   canvas measure;
   ArgbImage sheet;

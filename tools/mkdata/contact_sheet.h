@@ -7,7 +7,9 @@
 // flowing left to right: each cel enlarged 3 times on a grey checker (the checker shows through
 // the transparent index 0) with its size "WxH" under it, the element name under the cels. Then
 // the pictures at their own size through their own palettes, each with its name and size. Last,
-// the copied elements as a list of names and sizes. Texts use the game's own 8 x 8 font.
+// the other elements (samples, the instrument bank, copied files) as a list, one a line: name,
+// kind, size in bytes and what else tells them apart (a sample's rate and length in seconds).
+// Texts use the game's own 8 x 8 font.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +26,12 @@ struct sheet_picture {
   std::string name;
   IndexedPicture picture;
 };
-struct sheet_copy {
+// An element listed by name: a sample, the instrument bank or a copied file.
+struct sheet_file {
   std::string name;
-  size_t size;
+  std::string kind;    // the manifest kind: "voc", "ibk", "copy"
+  size_t size;         // bytes in the container
+  std::string detail;  // e.g. a sample's rate and length; may be empty
 };
 
 // Everything the sheet shows, in build order within each kind.
@@ -34,7 +39,7 @@ struct sheet_contents {
   std::string title;
   std::vector<sheet_view> views;
   std::vector<sheet_picture> pictures;
-  std::vector<sheet_copy> copies;
+  std::vector<sheet_file> files;
 };
 
 // A picture of 0xAARRGGBB pixels, row by row.
@@ -54,6 +59,12 @@ ArgbImage DRAW_CONTACT_SHEET(const sheet_contents& contents);
 
 // Draws the sheet and writes it as a PNG, atomically; std::runtime_error on failure.
 void WRITE_CONTACT_SHEET(const std::string& path, const sheet_contents& contents);
+
+// The sheet's line for a listed element: name, kind, size and detail in columns.
+std::string SHEET_FILE_LINE(const sheet_file& file);
+
+// A sample's detail on the sheet: its rate and length, "11025 Hz, 0.52 s".
+std::string SHEET_SAMPLE_DETAIL(uint32_t rate, size_t samples);
 
 // One 6-bit palette entry as 0xFFRRGGBB, each value widened as v << 2 | v >> 4.
 uint32_t PALETTE_ARGB(const GamePalette& palette, uint8_t index);

@@ -12,10 +12,14 @@
 #include "cel_text.h"
 #include "contact_sheet.h"
 #include "container_writer.h"
+#include "ibk_writer.h"
+#include "instrument_text.h"
 #include "manifest.h"
 #include "pcx_writer.h"
 #include "png_reader.h"
+#include "sound_reader.h"
 #include "view_writer.h"
+#include "voc_writer.h"
 
 namespace {
 
@@ -26,6 +30,14 @@ std::vector<uint8_t> READ_FILE(const std::string& path) {
                              std::istreambuf_iterator<char>());
   if (in.bad()) throw std::runtime_error("cannot read " + path);
   return bytes;
+}
+
+// "3 instruments given, 125 default"
+std::string BANK_DETAIL(const IbkSlots& slots) {
+  size_t given = 0;
+  for (const auto& slot : slots) given += slot.has_value();
+  return std::to_string(given) + (given == 1 ? " instrument" : " instruments") + " given, " +
+         std::to_string(slots.size() - given) + " default";
 }
 
 }  // namespace
@@ -50,11 +62,28 @@ size_t BUILD_DATA(const std::string& manifest, const std::string& output,
           contents.pictures.push_back({stored, std::move(picture)});
           break;
         }
+        case element_kind::voc: {
+          const PcmSound sound = READ_SOUND_FILE(entry.source);
+          std::vector<uint8_t> bytes = WRITE_VOC(entry.name, sound);
+          const size_t size = bytes.size();
+          container.add(entry.name, std::move(bytes));
+          contents.files.push_back(
+              {stored, "voc", size, SHEET_SAMPLE_DETAIL(sound.rate, sound.samples.size())});
+          break;
+        }
+        case element_kind::ibk: {
+          const IbkSlots slots = READ_INSTRUMENT_TEXT(entry.source);
+          std::vector<uint8_t> bytes = WRITE_IBK(entry.name, slots);
+          const size_t size = bytes.size();
+          container.add(entry.name, std::move(bytes));
+          contents.files.push_back({stored, "ibk", size, BANK_DETAIL(slots)});
+          break;
+        }
         case element_kind::copy: {
           std::vector<uint8_t> bytes = READ_FILE(entry.source);
           const size_t size = bytes.size();
           container.add(entry.name, std::move(bytes));
-          contents.copies.push_back({stored, size});
+          contents.files.push_back({stored, "copy", size, ""});
           break;
         }
       }

@@ -3,9 +3,11 @@
 // Owns nothing beyond the run.
 //
 // view elements come from text cel sources (cel_text.h), pcx elements from palette PNGs
-// (png_reader.h), copy elements byte for byte from their files. Every element is read and
-// checked before anything is written; the container is then written atomically, and the sheet
-// after it. An error is a std::runtime_error "MANIFEST:LINE: what is wrong".
+// (png_reader.h), voc elements from sound files (sound_reader.h, voc_writer.h), ibk elements
+// from instrument texts (instrument_text.h, ibk_writer.h), copy elements byte for byte from
+// their files. Every element is read and checked before anything is written; the container is
+// then written atomically, and the sheet after it. An error is a std::runtime_error
+// "MANIFEST:LINE: what is wrong".
 #pragma once
 
 #include <string>

@@ -32,11 +32,15 @@ std::vector<manifest_entry> PARSE_MANIFEST(const std::string& text, const std::s
       entry.kind = element_kind::view;
     } else if (words[0] == "pcx") {
       entry.kind = element_kind::pcx;
+    } else if (words[0] == "voc") {
+      entry.kind = element_kind::voc;
+    } else if (words[0] == "ibk") {
+      entry.kind = element_kind::ibk;
     } else if (words[0] == "copy") {
       entry.kind = element_kind::copy;
     } else {
       throw std::runtime_error(where + ": unknown kind \"" + words[0] +
-                               "\"; the kinds are view, pcx and copy");
+                               "\"; the kinds are view, pcx, voc, ibk and copy");
     }
     entry.name = words[1];
     const std::filesystem::path source(words[2]);

@@ -4,7 +4,9 @@
 //   # The game's art and sound.            '#' starts a comment, to the end of the line
 //   view runr.l    sprites/runr.txt        a view element from a text cel source
 //   pcx  title.pcx pictures/title.png      a PCX element from a palette PNG
-//   copy gameover.voc sounds/gameover.voc  an element copied byte for byte from a file
+//   voc  gameover.voc sounds/gameover.wav  a VOC sample from a sound file (WAV and the like)
+//   ibk  default.ibk sounds/default.txt    the instrument bank from its text source
+//   copy intro.voc sounds/intro.voc        an element copied byte for byte from a file
 //
 // One element a line, three words: the kind, the element name (as the game asks for it; it is
 // stored in upper case), the source file. Relative source paths are taken from the manifest's
@@ -15,7 +17,7 @@
 #include <string>
 #include <vector>
 
-enum class element_kind { view, pcx, copy };
+enum class element_kind { view, pcx, voc, ibk, copy };
 
 struct manifest_entry {
   element_kind kind;
