@@ -9,6 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "art/registry.h"
 #include "cel_text.h"
 #include "contact_sheet.h"
 #include "container_writer.h"
@@ -51,13 +52,17 @@ size_t BUILD_DATA(const std::string& manifest, const std::string& output,
       const std::string stored = STORED_ELEMENT_NAME(entry.name);
       switch (entry.kind) {
         case element_kind::view: {
-          std::vector<IndexedImage> cels = READ_CEL_TEXT(entry.source);
+          std::vector<IndexedImage> cels = entry.source[0] == '@'
+                                               ? GENERATE_VIEW(entry.source.substr(1))
+                                               : READ_CEL_TEXT(entry.source);
           container.add(entry.name, WRITE_VIEW(entry.name, cels));
           contents.views.push_back({stored, std::move(cels)});
           break;
         }
         case element_kind::pcx: {
-          IndexedPicture picture = READ_INDEXED_PNG(entry.source);
+          IndexedPicture picture = entry.source[0] == '@'
+                                       ? GENERATE_PICTURE(entry.source.substr(1))
+                                       : READ_INDEXED_PNG(entry.source);
           container.add(entry.name, WRITE_PCX(entry.name, picture));
           contents.pictures.push_back({stored, std::move(picture)});
           break;
