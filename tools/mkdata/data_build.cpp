@@ -3,6 +3,7 @@
 #include "data_build.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 
 #include "art/registry.h"
+#include "art_checks.h"
 #include "cel_text.h"
 #include "contact_sheet.h"
 #include "container_writer.h"
@@ -47,6 +49,7 @@ size_t BUILD_DATA(const std::string& manifest, const std::string& output,
                   const std::string& sheet) {
   container_writer container;
   sheet_contents contents;
+  art_build art_elements;
   for (const manifest_entry& entry : READ_MANIFEST(manifest)) {
     try {
       const std::string stored = STORED_ELEMENT_NAME(entry.name);
@@ -56,6 +59,7 @@ size_t BUILD_DATA(const std::string& manifest, const std::string& output,
                                                ? GENERATE_VIEW(entry.source.substr(1))
                                                : READ_CEL_TEXT(entry.source);
           container.add(entry.name, WRITE_VIEW(entry.name, cels));
+          art_elements.views.push_back({entry.name, cels, entry.where});
           contents.views.push_back({stored, std::move(cels)});
           break;
         }
@@ -63,7 +67,9 @@ size_t BUILD_DATA(const std::string& manifest, const std::string& output,
           IndexedPicture picture = entry.source[0] == '@'
                                        ? GENERATE_PICTURE(entry.source.substr(1))
                                        : READ_INDEXED_PNG(entry.source);
-          container.add(entry.name, WRITE_PCX(entry.name, picture));
+          std::vector<uint8_t> bytes = WRITE_PCX(entry.name, picture);
+          art_elements.pictures.push_back({entry.name, picture, bytes.size(), entry.where});
+          container.add(entry.name, std::move(bytes));
           contents.pictures.push_back({stored, std::move(picture)});
           break;
         }
@@ -95,6 +101,15 @@ size_t BUILD_DATA(const std::string& manifest, const std::string& output,
     } catch (const std::runtime_error& e) {
       throw std::runtime_error(entry.where + ": " + e.what());
     }
+  }
+  // The art's rules, over everything built, before anything is written.
+  const art_report art = CHECK_ART(art_elements, manifest);
+  for (const std::string& note : art.notes) std::printf("mkdata: %s\n", note.c_str());
+  std::fflush(stdout);
+  if (!art.errors.empty()) {
+    std::string all = art.errors[0];
+    for (size_t i = 1; i < art.errors.size(); ++i) all += "\n" + art.errors[i];
+    throw std::runtime_error(all);
   }
   container.write(output);
   if (!sheet.empty()) {

@@ -8,6 +8,10 @@
 // their files. Every element is read and checked before anything is written; the container is
 // then written atomically, and the sheet after it. An error is a std::runtime_error
 // "MANIFEST:LINE: what is wrong".
+//
+// Before writing, the views are checked against the rules of the game's art (art_checks.h):
+// the checks' notes (cel cache totals, names not there yet) are printed on stdout as
+// "mkdata: ..." lines, and rules broken make the error, one line per rule.
 #pragma once
 
 #include <string>

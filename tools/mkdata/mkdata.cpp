@@ -5,6 +5,7 @@
 // when anything in the manifest or its sources is wrong, in which case no output is changed
 // (the sheet is written after the container, so a sheet that cannot be written leaves a new
 // container and an old sheet); 2 for a wrong command line.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -42,7 +43,13 @@ int main(int argc, char** argv) {
   try {
     BUILD_DATA(manifest, output, sheet);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "mkdata: %s\n", e.what());
+    // One line per problem (the art's rules may report several at once).
+    const std::string what = e.what();
+    for (size_t start = 0; start <= what.size();) {
+      const size_t end = std::min(what.find('\n', start), what.size());
+      std::fprintf(stderr, "mkdata: %s\n", what.substr(start, end - start).c_str());
+      start = end + 1;
+    }
     return 1;
   }
   return 0;
