@@ -46,6 +46,12 @@ uint8_t MIDI_NOTE(int16_t note) { return static_cast<uint8_t>(note >> 1); }
 // Pitch arithmetic wraps at 16 bits.
 int16_t ADD(int16_t note, int delta) { return static_cast<int16_t>(note + delta); }
 
+// The pitch rules' figures for the speaker (Hz) and for the card (twice a MIDI note).
+constexpr pitch_column SPEAKER_COLUMN = {20, 40, 5, 10, 300, 0, {100, 500, 1200, 2000},
+                                         {500, 1200, 1800, 2200}};
+constexpr pitch_column CARD_COLUMN = {4, 2, 4, 1, 200, 20, {50, 70, 90, 100},
+                                      {120, 150, 180, 200}};
+
 }  // namespace
 
 // ---- snd ------------------------------------------------------------------------------------
@@ -107,7 +113,7 @@ void snd::doit() {
     return;
   }
   if (CUR_SOUND == this) HOST_SPEAKER_TONE(static_cast<uint16_t>(note));
-  pc_rule();
+  apply_rule(SPEAKER_COLUMN);
 }
 
 void snd::sb_doit() {
@@ -128,78 +134,39 @@ void snd::sb_doit() {
     last_note = note;
     GONOTE(FM_CHANNEL, MIDI_NOTE(note), FULL_VOLUME);
   }
-  sb_rule();
+  apply_rule(CARD_COLUMN);
   note = CLAMP_CARD(note);
 }
 
-void snd::pc_rule() {
-  static constexpr int16_t RULE_7[4] = {100, 500, 1200, 2000};
-  static constexpr int16_t RULE_8[4] = {500, 1200, 1800, 2200};
+void snd::apply_rule(const pitch_column& column) {
   switch (type) {
     case 0:
       if (pos == length / 2) {
         reverse_flag = 1;
       } else {
-        note = ADD(note, reverse_flag ? 20 : -20);
+        note = ADD(note, reverse_flag ? column.turn_step : -column.turn_step);
       }
       break;
     case 1:
-      note = ADD(note, 40);
+      note = ADD(note, column.step);
       break;
     case 2:
-      note = ADD(note, -40);
+      note = ADD(note, -column.step);
       break;
     case 4:
-      note = ADD(note, -(note >> 5));
+      note = ADD(note, -(note >> column.shift));
       break;
     case 5:
-      note = ADD(note, -10);
+      note = ADD(note, -column.slow_step);
       break;
     case 6:
-      note = RANDOM(300);
+      note = static_cast<int16_t>(RANDOM(column.random_range) + column.random_base);
       break;
     case 7:
-      note = RULE_7[pos % 4];
+      note = column.rule_7[pos % 4];
       break;
     case 8:
-      note = RULE_8[pos % 4];
-      break;
-    default:  // 3 and every unknown rule keep the pitch
-      break;
-  }
-}
-
-void snd::sb_rule() {
-  static constexpr int16_t RULE_7[4] = {50, 70, 90, 100};
-  static constexpr int16_t RULE_8[4] = {120, 150, 180, 200};
-  switch (type) {
-    case 0:
-      if (pos == length / 2) {
-        reverse_flag = 1;
-      } else {
-        note = ADD(note, reverse_flag ? 4 : -4);
-      }
-      break;
-    case 1:
-      note = ADD(note, 2);
-      break;
-    case 2:
-      note = ADD(note, -2);
-      break;
-    case 4:
-      note = ADD(note, -(note >> 4));
-      break;
-    case 5:
-      note = ADD(note, -1);
-      break;
-    case 6:
-      note = static_cast<int16_t>(RANDOM(200) + 20);
-      break;
-    case 7:
-      note = RULE_7[pos % 4];
-      break;
-    case 8:
-      note = RULE_8[pos % 4];
+      note = column.rule_8[pos % 4];
       break;
     default:  // 3 and every unknown rule keep the pitch
       break;

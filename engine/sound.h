@@ -59,10 +59,20 @@ class snd {
  private:
   // The start pitch of the output in use: the card's, clamped to 40..210, or the speaker's.
   int16_t first_note() const;
-  // The speaker column of the pitch rules, with pos already advanced.
-  void pc_rule();
-  // The card column of the pitch rules, with pos already advanced; no clamp.
-  void sb_rule();
+  // One frame's pitch rule, with pos already advanced, in the figures of one output's column
+  // (the speaker's or the card's); no clamp.
+  void apply_rule(const struct pitch_column& column);
+};
+
+// The figures of the pitch rules for one kind of output, by rule: 0 turns by turn_step, 1 and
+// 2 rise and fall by step, 4 falls by note >> shift, 5 falls by slow_step, 6 is RANDOM(random_range)
+// + random_base, 7 and 8 take rule_7 and rule_8 by pos mod 4.
+struct pitch_column {
+  int16_t turn_step, step;
+  int shift;
+  int16_t slow_step;
+  int random_range, random_base;
+  int16_t rule_7[4], rule_8[4];
 };
 
 // One loaded sample: a whole Creative Voice File in memory and the name it was loaded by.

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "text_words.h"
 #include "view_writer.h"
 
 namespace {
@@ -27,36 +28,6 @@ std::string CLEAN_LINE(const std::string& raw) {
   size_t last = text.size();
   while (last > first && IS_SPACE(text[last - 1])) --last;
   return text.substr(first, last - first);
-}
-
-std::vector<std::string> WORDS(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  std::string word;
-  while (in >> word) words.push_back(word);
-  return words;
-}
-
-// A palette index written in decimal or as 0x hexadecimal, 0 to 255; -1 if it is not one.
-int PARSE_INDEX(const std::string& word) {
-  const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
-  const std::string digits = hex ? word.substr(2) : word;
-  if (digits.empty() || digits.size() > 3) return -1;
-  int value = 0;
-  for (char c : digits) {
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (hex && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (hex && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return -1;
-    }
-    value = value * (hex ? 16 : 10) + digit;
-  }
-  return value <= 255 ? value : -1;
 }
 
 std::string QUOTED(char c) { return std::string("'") + c + "'"; }
@@ -94,7 +65,7 @@ std::vector<IndexedImage> PARSE_CEL_TEXT(const std::string& text, const std::str
       if (key.size() != 1 || c < 0x21 || c > 0x7E) {
         FAIL_AT(file, line, "a key is one printable character, not \"" + key + "\"");
       }
-      const int index = PARSE_INDEX(words[2]);
+      const int index = PARSE_BYTE(words[2]);
       if (index < 0) {
         FAIL_AT(file, line, "\"" + words[2] + "\" is not a palette index (0 to 255)");
       }

@@ -8,40 +8,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "text_words.h"
+
 namespace {
 
 [[noreturn]] void FAIL_AT(const std::string& file, int line, const std::string& what) {
   throw std::runtime_error(file + ":" + std::to_string(line) + ": " + what);
-}
-
-std::vector<std::string> WORDS(const std::string& raw) {
-  std::vector<std::string> words;
-  std::istringstream in(raw.substr(0, raw.find('#')));
-  std::string word;
-  while (in >> word) words.push_back(word);
-  return words;
-}
-
-// A number written in decimal or as 0x hexadecimal, 0 to 255; -1 if it is not one.
-int PARSE_BYTE(const std::string& word) {
-  const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
-  const std::string digits = hex ? word.substr(2) : word;
-  if (digits.empty() || digits.size() > 3) return -1;
-  int value = 0;
-  for (char c : digits) {
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (hex && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (hex && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return -1;
-    }
-    value = value * (hex ? 16 : 10) + digit;
-  }
-  return value <= 255 ? value : -1;
 }
 
 // The value of "key=VALUE" checked against 0..max.
@@ -139,7 +111,7 @@ IbkSlots PARSE_INSTRUMENT_TEXT(const std::string& text, const std::string& file)
   int line = 0;
   while (std::getline(in, raw)) {
     ++line;
-    const std::vector<std::string> words = WORDS(raw);
+    const std::vector<std::string> words = WORDS(raw.substr(0, raw.find('#')));
     if (words.empty()) continue;
     const std::string& head = words[0];
     if (head == "instrument") {
