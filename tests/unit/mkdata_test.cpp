@@ -31,28 +31,11 @@
 #include "vga.h"
 #include "view_writer.h"
 
+#include "temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder of its own for each test, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    char name[] = "/tmp/zandoro-mkdata-XXXXXX";
-    path = mkdtemp(name) ? name : "";
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  std::string file(const std::string& name) const { return (fs::path(path) / name).string(); }
-  std::string path;
-};
-
-void WRITE_TEXT(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 std::vector<uint8_t> READ_BYTES(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
