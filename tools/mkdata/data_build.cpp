@@ -74,7 +74,8 @@ size_t BUILD_DATA(const std::string& manifest, const std::string& output,
           break;
         }
         case element_kind::voc: {
-          const PcmSound sound = READ_SOUND_FILE(entry.source);
+          const PcmSound sound = entry.source[0] == '@' ? GENERATE_SOUND(entry.source.substr(1))
+                                                        : READ_SOUND_FILE(entry.source);
           std::vector<uint8_t> bytes = WRITE_VOC(entry.name, sound);
           const size_t size = bytes.size();
           container.add(entry.name, std::move(bytes));

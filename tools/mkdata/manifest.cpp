@@ -45,8 +45,10 @@ std::vector<manifest_entry> PARSE_MANIFEST(const std::string& text, const std::s
     entry.name = words[1];
     const std::filesystem::path source(words[2]);
     if (words[2][0] == '@') {
-      if (entry.kind != element_kind::view && entry.kind != element_kind::pcx)
-        throw std::runtime_error(where + ": only views and pictures are made by generators");
+      if (entry.kind != element_kind::view && entry.kind != element_kind::pcx &&
+          entry.kind != element_kind::voc)
+        throw std::runtime_error(where +
+                                 ": only views, pictures and samples are made by generators");
       entry.source = words[2];  // a generator's name, kept as it stands
     } else {
       entry.source = source.is_absolute() ? source.string()

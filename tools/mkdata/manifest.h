@@ -7,7 +7,8 @@
 //   voc  gameover.voc sounds/gameover.wav  a VOC sample from a sound file (WAV and the like)
 //   ibk  default.ibk sounds/default.txt    the instrument bank from its text source
 //   copy intro.voc sounds/intro.voc        an element copied byte for byte from a file
-//   view pod.l     @pod                    a view or picture made by a generator (art/registry.h)
+//   view pod.l     @pod                    a view, picture or sample made by a generator
+//   voc  boom2.voc @boom2                  (art/registry.h)
 //
 // One element a line, three words: the kind, the element name (as the game asks for it; it is
 // stored in upper case), the source file. Relative source paths are taken from the manifest's

@@ -1,4 +1,4 @@
-// registry.cpp -- finds the generators of the art modules by name.
+// registry.cpp -- finds the generators of the art and sound modules by name.
 // Owns the one table, filled on first use.
 #include "registry.h"
 
@@ -12,6 +12,7 @@ const generator_table& TABLE() {
     ADD_SCREEN_PICTURES(t);
     ADD_ROUND_PICTURES(t);
     ADD_GENERATED_SPRITES(t);
+    ADD_SYNTH_SOUNDS(t);
     return t;
   }();
   return table;
@@ -30,5 +31,12 @@ IndexedPicture GENERATE_PICTURE(const std::string& generator) {
   const auto found = TABLE().pictures.find(generator);
   if (found == TABLE().pictures.end())
     throw std::runtime_error("no picture generator \"" + generator + "\"");
+  return found->second();
+}
+
+PcmSound GENERATE_SOUND(const std::string& generator) {
+  const auto found = TABLE().sounds.find(generator);
+  if (found == TABLE().sounds.end())
+    throw std::runtime_error("no sound generator \"" + generator + "\"");
   return found->second();
 }
