@@ -256,10 +256,10 @@ IndexedImage BALL(int w, int h, ball_colours colours) {
         k = int(std::floor(level)) + (f > 0.62 || (f > 0.38 && ((x + y) & 1)));
       }
       uint8_t colour = colours.body[std::clamp(k, 1, 7)];
-      const double spec = std::pow(std::max(0.0, DOT(n, HALFWAY)), w >= 20 ? 36 : 14);
-      if (spec > 0.6)
+      const double specular = std::pow(std::max(0.0, DOT(n, HALFWAY)), w >= 20 ? 36 : 14);
+      if (specular > 0.6)
         colour = SPECULAR;
-      else if (spec > 0.24)
+      else if (specular > 0.24)
         colour = colours.body[0];
       c.put(x, y, colour);
     }
