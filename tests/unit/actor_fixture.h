@@ -16,6 +16,7 @@
 #include "container_fixture.h"
 #include "host.h"
 #include "loop.h"
+#include "loop_fixture.h"
 #include "planar.h"
 #include "resource.h"
 #include "vga.h"
@@ -62,16 +63,7 @@ class ActorFixture : public ::testing::Test {
     THE_PRELOADS = &table_;
   }
   void TearDown() override {
-    for (loop* l : table_.storage) {
-      if (!l) continue;
-      l->reset_if_fast();
-      for (MaskedImage* cel : l->cels) {
-        if (cel) delete[] cel->sprite_data;
-        delete cel;
-      }
-      delete[] l->name;
-      delete l;
-    }
+    for (loop* l : table_.storage) FREE_LOOP(l);
     THE_PRELOADS = nullptr;
     CLOSEWORX();
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "container_fixture.h"
+#include "loop_fixture.h"
 #include "headless.h"
 #include "host.h"
 #include "planar.h"
@@ -38,18 +39,6 @@ std::vector<uint8_t> VIEW(const std::vector<Cel>& cels) {
     bytes.insert(bytes.end(), c.pixels.begin(), c.pixels.end());
   }
   return bytes;
-}
-
-// Frees a loop and everything it holds, as the game never does.
-void FREE_LOOP(loop* l) {
-  if (!l) return;
-  l->reset_if_fast();
-  for (MaskedImage* cel : l->cels) {
-    if (cel) delete[] cel->sprite_data;
-    delete cel;
-  }
-  delete[] l->name;
-  delete l;
 }
 
 class LoopTest : public ::testing::Test {

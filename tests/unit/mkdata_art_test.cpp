@@ -21,6 +21,36 @@
 
 namespace {
 
+const std::filesystem::path MANIFEST =
+    std::filesystem::path(__FILE__).parent_path() / "../../assets/data.manifest";
+
+// The cels of the manifest's view `loop`: generated for an @ source, read for a text one; none
+// (and a failure) if the manifest has no such view.
+std::vector<IndexedImage> MANIFEST_VIEW(const std::string& loop) {
+  for (const manifest_entry& e : READ_MANIFEST(MANIFEST.string())) {
+    if (e.kind != element_kind::view || e.name != loop) continue;
+    const std::string source = std::filesystem::path(e.source).filename().string();
+    return source[0] == '@' ? GENERATE_VIEW(source.substr(1)) : READ_CEL_TEXT(e.source);
+  }
+  ADD_FAILURE() << loop << " is not a view of the manifest";
+  return {};
+}
+
+bool OPAQUE(const IndexedImage& cel, int x, int y) { return cel.pixels[y * cel.width + x] != 0; }
+
+// A loop has cels, all the size of the first (an actor keeps its corner while its cels change,
+// so a cel of another size would move its edges), in sprite colours only.
+void EXPECT_ONE_SIZE_IN_SPRITE_COLOURS(const std::string& loop) {
+  const std::vector<IndexedImage> cels = MANIFEST_VIEW(loop);
+  ASSERT_FALSE(cels.empty()) << loop;
+  for (size_t c = 0; c < cels.size(); ++c) {
+    EXPECT_EQ(cels[c].width, cels[0].width) << loop << " cel " << c;
+    EXPECT_EQ(cels[c].height, cels[0].height) << loop << " cel " << c;
+    for (uint8_t index : cels[c].pixels)
+      ASSERT_TRUE(pal::SPRITE_COLOUR(index)) << loop << " cel " << c << " uses " << int(index);
+  }
+}
+
 // Brightness of a palette entry (weights of the eye, in hundredths).
 int LUMA(int index) {
   const GamePalette& p = GAME_PALETTE();
@@ -37,10 +67,8 @@ int STEP(int a, int b) {
 
 // The generators of every picture the manifest makes by code.
 std::vector<std::string> PICTURE_GENERATORS() {
-  const auto manifest =
-      std::filesystem::path(__FILE__).parent_path() / "../../assets/data.manifest";
   std::vector<std::string> names;
-  for (const manifest_entry& e : READ_MANIFEST(manifest.string())) {
+  for (const manifest_entry& e : READ_MANIFEST(MANIFEST.string())) {
     const std::string source = std::filesystem::path(e.source).filename().string();
     if (e.kind == element_kind::pcx && !source.empty() && source[0] == '@')
       names.push_back(source.substr(1));
@@ -129,17 +157,6 @@ TEST(ScreenPictures, TitleLettersCarryTheWholeTitleCycle) {
 // through the manifest as the build reads them.
 namespace score_art {
 
-// The cels of the view the manifest names loop, read from its text source; none if the
-// manifest has no such view (a failure of its own).
-std::vector<IndexedImage> VIEW_CELS(const std::string& loop) {
-  const auto manifest =
-      std::filesystem::path(__FILE__).parent_path() / "../../assets/data.manifest";
-  for (const manifest_entry& e : READ_MANIFEST(manifest.string()))
-    if (e.kind == element_kind::view && e.name == loop) return READ_CEL_TEXT(e.source);
-  ADD_FAILURE() << loop << " is not a view of the manifest";
-  return {};
-}
-
 bool OPAQUE_IN_ROW(const IndexedImage& cel, int y) {
   for (int x = 0; x < cel.width; ++x)
     if (cel.pixels[y * cel.width + x] != 0) return true;
@@ -165,30 +182,21 @@ TEST(ScoreArt, EveryLoopUsesSpriteColoursAndKeepsOneSize) {
   std::vector<std::string> loops(std::begin(DIGITS), std::end(DIGITS));
   loops.insert(loops.end(), std::begin(FLYING_SCORES), std::end(FLYING_SCORES));
   loops.insert(loops.end(), std::begin(POWER_UPS), std::end(POWER_UPS));
-  for (const std::string& loop : loops) {
-    const std::vector<IndexedImage> cels = VIEW_CELS(loop);
-    ASSERT_FALSE(cels.empty()) << loop;
-    for (size_t c = 0; c < cels.size(); ++c) {
-      EXPECT_EQ(cels[c].width, cels[0].width) << loop << " cel " << c;
-      EXPECT_EQ(cels[c].height, cels[0].height) << loop << " cel " << c;
-      for (uint8_t index : cels[c].pixels)
-        ASSERT_TRUE(pal::SPRITE_COLOUR(index)) << loop << " cel " << c << " uses " << int(index);
-    }
-  }
+  for (const std::string& loop : loops) EXPECT_ONE_SIZE_IN_SPRITE_COLOURS(loop);
 }
 
 // The score is copied unmasked in cells 8 pixels apart onto a band 11 rows high: the digits
 // are one size, fit the cell, and keep the cell's right column blank so that neighbours
 // never run together.
 TEST(ScoreArt, DigitsFitTheScoreCellsAndStandApart) {
-  const std::vector<IndexedImage> zero = VIEW_CELS("0.l");
+  const std::vector<IndexedImage> zero = MANIFEST_VIEW("0.l");
   ASSERT_EQ(zero.size(), 1u);
   EXPECT_LE(zero[0].width, 8);
   EXPECT_GE(zero[0].width, 5);
   EXPECT_LE(zero[0].height, 11);
   std::vector<std::vector<uint8_t>> seen;
   for (const char* digit : DIGITS) {
-    const std::vector<IndexedImage> cels = VIEW_CELS(digit);
+    const std::vector<IndexedImage> cels = MANIFEST_VIEW(digit);
     ASSERT_EQ(cels.size(), 1u) << digit;
     const IndexedImage& cel = cels[0];
     EXPECT_EQ(cel.width, zero[0].width) << digit;
@@ -209,7 +217,7 @@ TEST(ScoreArt, DigitsFitTheScoreCellsAndStandApart) {
 // shield icons fill the status bar's 16 x 8 wells from the top left of cel 0.
 TEST(ScoreArt, PowerUpsFitTheirLinesTheFloorAndTheWells) {
   for (const char* loop : POWER_UPS) {
-    const std::vector<IndexedImage> cels = VIEW_CELS(loop);
+    const std::vector<IndexedImage> cels = MANIFEST_VIEW(loop);
     for (size_t c = 0; c < cels.size(); ++c) {
       EXPECT_LE(cels[c].height, 10) << loop << " cel " << c;
       if (cels[c].height > 0) {
@@ -219,7 +227,7 @@ TEST(ScoreArt, PowerUpsFitTheirLinesTheFloorAndTheWells) {
     }
   }
   for (const char* loop : {"pu_stop.l", "pu_shld.l"}) {
-    const std::vector<IndexedImage> cels = VIEW_CELS(loop);
+    const std::vector<IndexedImage> cels = MANIFEST_VIEW(loop);
     ASSERT_FALSE(cels.empty()) << loop;
     EXPECT_GE(cels[0].width, 16) << loop;
     EXPECT_GE(cels[0].height, 8) << loop;
@@ -254,9 +262,7 @@ bool PICTURE_COLOUR(int i) {
 }
 
 TEST(RoundArt, EachRoundPictureFillsThePlayFieldAndLeavesTheStatusBarToTheFrame) {
-  const auto manifest =
-      std::filesystem::path(__FILE__).parent_path() / "../../assets/data.manifest";
-  const std::vector<manifest_entry> entries = READ_MANIFEST(manifest.string());
+  const std::vector<manifest_entry> entries = READ_MANIFEST(MANIFEST.string());
   for (const round_picture& r : ROUNDS) {
     const auto entry = std::find_if(entries.begin(), entries.end(), [&](const manifest_entry& e) {
       return e.kind == element_kind::pcx && e.name == r.element;
@@ -311,20 +317,6 @@ TEST(RoundArt, CyclingRoundsLayTheirWholeRangeInThePlayField) {
 // boss, made by their generators as the manifest names them.
 namespace generated_sprites {
 
-const std::filesystem::path MANIFEST =
-    std::filesystem::path(__FILE__).parent_path() / "../../assets/data.manifest";
-
-// The cels of the manifest's view `loop`: generated for an @ source, read for a text one.
-std::vector<IndexedImage> LOOP(const std::string& loop) {
-  for (const manifest_entry& e : READ_MANIFEST(MANIFEST.string())) {
-    if (e.kind != element_kind::view || e.name != loop) continue;
-    const std::string source = std::filesystem::path(e.source).filename().string();
-    return source[0] == '@' ? GENERATE_VIEW(source.substr(1)) : READ_CEL_TEXT(e.source);
-  }
-  ADD_FAILURE() << loop << " is not a view of the manifest";
-  return {};
-}
-
 const char* const BALL_SETS[] = {"yel", "clr0", "green", "gr2"};
 const char* const BALL_SIZES[] = {"lb", "mb", "sb", "tb"};  // big (size 4) to tiny (size 1)
 const char* const OTHERS[] = {"exp.l",  "hit.l",     "blu_exp.l", "pod.l",   "fb.l",
@@ -337,14 +329,12 @@ std::vector<std::string> ALL_LOOPS() {
   return loops;
 }
 
-bool OPAQUE(const IndexedImage& cel, int x, int y) { return cel.pixels[y * cel.width + x] != 0; }
-
 // Every loop: 1 to 8 cels of one size (an actor keeps its corner while its cels change, so a
 // cel of another size would move its edges), each 1 to 255 pixels each way, in sprite colours
 // only, none empty, and an animation whose cels all differ from the one before.
 TEST(GeneratedSprites, EveryLoopIsWithinTheFormatInSpriteColoursAndOneSize) {
   for (const std::string& loop : ALL_LOOPS()) {
-    const std::vector<IndexedImage> cels = LOOP(loop);
+    const std::vector<IndexedImage> cels = MANIFEST_VIEW(loop);
     ASSERT_GE(cels.size(), 1u) << loop;
     EXPECT_LE(cels.size(), 8u) << loop;
     for (size_t c = 0; c < cels.size(); ++c) {
@@ -374,7 +364,7 @@ TEST(GeneratedSprites, BallsOfEverySetShrinkStrictlyWithSizeAndAreRoundOnScreen)
     int last_w = 256, last_h = 256;
     for (const char* size : BALL_SIZES) {
       const std::string loop = std::string(size) + "_" + set + ".l";
-      const std::vector<IndexedImage> cels = LOOP(loop);
+      const std::vector<IndexedImage> cels = MANIFEST_VIEW(loop);
       ASSERT_EQ(cels.size(), 1u) << loop;
       const IndexedImage& ball = cels[0];
       EXPECT_LT(ball.width, last_w) << loop;
@@ -399,7 +389,7 @@ TEST(GeneratedSprites, BallsOfEverySetShrinkStrictlyWithSizeAndAreRoundOnScreen)
 //   right arm is the left one mirrored, so the two stand symmetric about the body, and each
 //   arm's cel 1 (the throwing pose) differs from its cel 0.
 TEST(GeneratedSprites, SpritesFitThePlacesTheGameGivesThem) {
-  const std::vector<IndexedImage> exp = LOOP("exp.l");
+  const std::vector<IndexedImage> exp = MANIFEST_VIEW("exp.l");
   ASSERT_FALSE(exp.empty());
   EXPECT_LT(exp[0].height, 18);
   for (const IndexedImage& cel : exp) {
@@ -408,8 +398,8 @@ TEST(GeneratedSprites, SpritesFitThePlacesTheGameGivesThem) {
     EXPECT_TRUE(floor) << "an explosion cel floats above the floor";
   }
 
-  const std::vector<IndexedImage> shield = LOOP("shld.l");
-  const std::vector<IndexedImage> figure = LOOP("kidshoot.l");
+  const std::vector<IndexedImage> shield = MANIFEST_VIEW("shld.l");
+  const std::vector<IndexedImage> figure = MANIFEST_VIEW("kidshoot.l");
   ASSERT_FALSE(shield.empty());
   ASSERT_FALSE(figure.empty());
   for (const IndexedImage& cel : shield) {
@@ -420,9 +410,9 @@ TEST(GeneratedSprites, SpritesFitThePlacesTheGameGivesThem) {
     for (int x = 0; x < cel.width; ++x) EXPECT_FALSE(OPAQUE(cel, x, 0)) << "shield top, x " << x;
   }
 
-  const std::vector<IndexedImage> body = LOOP("bs2_bod.l");
-  const std::vector<IndexedImage> left = LOOP("bs2_la.l");
-  const std::vector<IndexedImage> right = LOOP("bs2_ra.l");
+  const std::vector<IndexedImage> body = MANIFEST_VIEW("bs2_bod.l");
+  const std::vector<IndexedImage> left = MANIFEST_VIEW("bs2_la.l");
+  const std::vector<IndexedImage> right = MANIFEST_VIEW("bs2_ra.l");
   ASSERT_EQ(body.size(), 1u);
   EXPECT_EQ(body[0].width, 24) << "the right arm starts 24 pixels right of the body's left edge";
   ASSERT_EQ(left.size(), 2u);
@@ -446,40 +436,21 @@ TEST(GeneratedSprites, SpritesFitThePlacesTheGameGivesThem) {
 // his gloopets coming out of his nozzle.
 namespace tibbo_art {
 
-std::vector<IndexedImage> VIEW_CELS(const std::string& loop) {
-  const auto manifest =
-      std::filesystem::path(__FILE__).parent_path() / "../../assets/data.manifest";
-  for (const manifest_entry& e : READ_MANIFEST(manifest.string()))
-    if (e.kind == element_kind::view && e.name == loop) return READ_CEL_TEXT(e.source);
-  ADD_FAILURE() << loop << " is not a view of the manifest";
-  return {};
-}
-
-bool OPAQUE(const IndexedImage& cel, int x, int y) { return cel.pixels[y * cel.width + x] != 0; }
-
 const char* const TIBBO[] = {"kidshoot.l", "runr.l", "runl.l", "crouchl.l", "crouchr.l",
                              "hooray.l"};
 
 TEST(TibboArt, EveryLoopUsesSpriteColoursAndKeepsOneSize) {
   for (const char* loop : {"kidshoot.l", "runr.l", "runl.l", "crouchl.l", "crouchr.l", "hooray.l",
-                           "shot.l", "snot.l"}) {
-    const std::vector<IndexedImage> cels = VIEW_CELS(loop);
-    ASSERT_FALSE(cels.empty()) << loop;
-    for (size_t c = 0; c < cels.size(); ++c) {
-      EXPECT_EQ(cels[c].width, cels[0].width) << loop << " cel " << c;
-      EXPECT_EQ(cels[c].height, cels[0].height) << loop << " cel " << c;
-      for (uint8_t index : cels[c].pixels)
-        ASSERT_TRUE(pal::SPRITE_COLOUR(index)) << loop << " cel " << c << " uses " << int(index);
-    }
-  }
+                           "shot.l", "snot.l"})
+    EXPECT_ONE_SIZE_IN_SPRITE_COLOURS(loop);
 }
 
 // A change of loop keeps his top left corner: every loop of his is one size, and the poses
 // that stand on the floor reach the bottom row (the ducking one from lower down).
 TEST(TibboArt, AllHisLoopsShareOneSizeAndStandOnTheBottomRow) {
-  const IndexedImage stand = VIEW_CELS("kidshoot.l").at(0);
+  const IndexedImage stand = MANIFEST_VIEW("kidshoot.l").at(0);
   for (const char* loop : TIBBO)
-    for (const IndexedImage& cel : VIEW_CELS(loop)) {
+    for (const IndexedImage& cel : MANIFEST_VIEW(loop)) {
       EXPECT_EQ(cel.width, stand.width) << loop;
       EXPECT_EQ(cel.height, stand.height) << loop;
     }
@@ -496,12 +467,12 @@ TEST(TibboArt, AllHisLoopsShareOneSizeAndStandOnTheBottomRow) {
   };
   EXPECT_TRUE(ON_FLOOR(stand));
   for (const char* loop : {"crouchl.l", "crouchr.l"}) {
-    const IndexedImage crouch = VIEW_CELS(loop).at(0);
+    const IndexedImage crouch = MANIFEST_VIEW(loop).at(0);
     EXPECT_TRUE(ON_FLOOR(crouch)) << loop;
-    EXPECT_GE(TOP_ROW(crouch), TOP_ROW(VIEW_CELS("runr.l").at(1)) + 4) << loop << " is no duck";
+    EXPECT_GE(TOP_ROW(crouch), TOP_ROW(MANIFEST_VIEW("runr.l").at(1)) + 4) << loop << " is no duck";
   }
   for (const char* loop : {"runr.l", "runl.l"}) {
-    const std::vector<IndexedImage> run = VIEW_CELS(loop);
+    const std::vector<IndexedImage> run = MANIFEST_VIEW(loop);
     ASSERT_GE(run.size(), 4u) << loop << " is no run cycle";
     EXPECT_TRUE(ON_FLOOR(run[1])) << loop << " cel 1";
   }
@@ -511,9 +482,9 @@ TEST(TibboArt, AllHisLoopsShareOneSizeAndStandOnTheBottomRow) {
 // 2 pixels left of it, both with their bottom on his top row: the nozzle at the top of the
 // shooting pose must be under the shot and under the blob's middle.
 TEST(TibboArt, GloopetsLeaveFromTheNozzle) {
-  const IndexedImage stand = VIEW_CELS("kidshoot.l").at(0);
-  const IndexedImage shot = VIEW_CELS("shot.l").at(0);
-  const IndexedImage snot = VIEW_CELS("snot.l").at(0);
+  const IndexedImage stand = MANIFEST_VIEW("kidshoot.l").at(0);
+  const IndexedImage shot = MANIFEST_VIEW("shot.l").at(0);
+  const IndexedImage snot = MANIFEST_VIEW("snot.l").at(0);
   int nozzle_left = stand.width, nozzle_right = -1;
   for (int x = 0; x < stand.width; ++x)
     if (OPAQUE(stand, x, 0)) nozzle_left = std::min(nozzle_left, x), nozzle_right = x;
@@ -537,7 +508,7 @@ TEST(TibboArt, LeftLoopsMirrorTheRightOnesSilhouettes) {
   const std::pair<const char*, const char*> PAIRS[] = {{"runl.l", "runr.l"},
                                                        {"crouchl.l", "crouchr.l"}};
   for (const auto& [left, right] : PAIRS) {
-    const std::vector<IndexedImage> l = VIEW_CELS(left), r = VIEW_CELS(right);
+    const std::vector<IndexedImage> l = MANIFEST_VIEW(left), r = MANIFEST_VIEW(right);
     ASSERT_EQ(l.size(), r.size()) << left;
     for (size_t c = 0; c < l.size(); ++c) {
       ASSERT_EQ(l[c].width, r[c].width) << left;

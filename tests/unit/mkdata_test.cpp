@@ -31,6 +31,7 @@
 #include "vga.h"
 #include "view_writer.h"
 
+#include "loop_fixture.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -516,16 +517,7 @@ class MkdataRoundTrip : public ::testing::Test {
   static constexpr uint8_t BG = 0xEE;  // a page colour no test picture uses
 
   void TearDown() override {
-    for (int i = 0; i < table.size; ++i) {
-      loop* l = table.storage[i];
-      l->reset_if_fast();
-      for (int c = 0; c < l->max_cel; ++c) {
-        delete[] l->cels[c]->sprite_data;
-        delete l->cels[c];
-      }
-      delete[] l->name;
-      delete l;
-    }
+    for (int i = 0; i < table.size; ++i) FREE_LOOP(table.storage[i]);
     CLOSEWORX();
   }
 
