@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <string>
 
 #include "loop.h"
 #include "planar.h"
@@ -40,6 +41,13 @@ void actor::init(int x_step_in, int y_step_in, unsigned char mover_in, unsigned 
   facing = facing_in;
   type = type_in;
   signal.active = 1;
+}
+
+void actor::init(int x_step_in, int y_step_in, unsigned char mover_in, const char* loop_name_in,
+                 unsigned char facing_in, unsigned char type_in) {
+  std::string name(loop_name_in);
+  init(x_step_in, y_step_in, mover_in, reinterpret_cast<unsigned char*>(name.data()), facing_in,
+       type_in);
 }
 
 void actor::set_motion(int x_step_in, int y_step_in, unsigned char mover_in) {
@@ -79,6 +87,11 @@ void actor::new_loop(unsigned char* which, unsigned char cur_cel_in) {
     shifth = cel->high;
   }
   signal.new_looping = 1;
+}
+
+void actor::new_loop(const char* which, unsigned char cur_cel_in) {
+  std::string name(which);
+  new_loop(reinterpret_cast<unsigned char*>(name.data()), cur_cel_in);
 }
 
 void actor::put_at_mapxy(unsigned int x_in, unsigned int y_in, unsigned char shift) {

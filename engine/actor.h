@@ -67,6 +67,10 @@ class actor final : public gfxobj {
   // facing and type stored, active set.
   virtual void init(int x_step_in, int y_step_in, unsigned char mover_in, unsigned char* loop_name,
                     unsigned char facing_in, unsigned char type_in);
+  // For names held as constants: the name is copied first, so the caller's string is not
+  // written (new_loop lowers the name in place).
+  void init(int x_step_in, int y_step_in, unsigned char mover_in, const char* loop_name,
+            unsigned char facing_in, unsigned char type_in);
   // Copies the previous image's rectangle from the background page (2) to the page being drawn,
   // unless draw_only.
   virtual void erase();
@@ -82,6 +86,7 @@ class actor final : public gfxobj {
   void make_fast_actor();
   // Switches to the loop named which (lowered in place); "Preload not found!" when missing.
   void new_loop(unsigned char* which, unsigned char cur_cel_in);
+  void new_loop(const char* which, unsigned char cur_cel_in);
   // Places the actor at (x_in, y_in), half-pixels, or pixels doubled when shift is not 0.
   void put_at_mapxy(unsigned int x_in, unsigned int y_in, unsigned char shift);
   // One frame's movement: through my_mover, or by the steps kept inside the screen's left, right

@@ -10,7 +10,7 @@
 #include "resource.h"
 #include "utils.h"
 
-uint16_t DOWNLOAD_POS = 48000;
+uint16_t DOWNLOAD_POS = 32000;
 
 preloads* THE_PRELOADS = nullptr;
 

@@ -28,9 +28,9 @@
 
 #include "cel_images.h"
 
-// Next free video-memory address of the cel cache. 48000 (the base of page 3) at load; the game
-// sets it to 48000 when a game starts and whenever it rebuilds the fast copies; download moves
-// it past each cel it copies.
+// Next free video-memory address of the cel cache. 32000 (the base of page 2) at load; the game
+// sets it to 48000 (page 3) when a game starts and whenever it rebuilds the fast copies;
+// download moves it past each cel it copies.
 extern uint16_t DOWNLOAD_POS;
 
 // One animation: up to 8 cels in system memory and, while is_fast, their copies in the cache.

@@ -50,6 +50,11 @@ uint64_t tick_time(uint64_t k) { return k * NS_PER_SECOND / RETRACES_PER_SECOND;
 // down, so t * 70 / 10^9 would give k - 1 at t = tick_time(k)).
 uint64_t tick_at(uint64_t t) { return ((t + 1) * RETRACES_PER_SECOND - 1) / NS_PER_SECOND; }
 
+struct ExtraOption {
+  std::string name, value_name, help;
+  HEADLESS_OPTION_HANDLER handler;
+};
+
 struct HeadlessState {
   uint64_t now_ns = 0;
   uint64_t retraces = 0;        // retraces waited for
@@ -70,6 +75,7 @@ struct HeadlessState {
   uint64_t dsp_end_ns = 0;  // the sample plays while now_ns is before this
   HOST_JOYSTICK_STATE joystick{false, 0, 0, {false, false}};
   bool pad_as_keys = true;
+  std::vector<ExtraOption> extra_options;  // the program's own, from HEADLESS_ADD_OPTION
 };
 
 HeadlessState& state() {
@@ -190,6 +196,12 @@ uint64_t since_tick() {
   return t - tick_time(tick_at(t));
 }
 
+const ExtraOption* find_extra_option(const std::string& name) {
+  for (const ExtraOption& o : state().extra_options)
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
 void usage(const char* program, std::FILE* to) {
   std::fprintf(to,
                "Usage: %s [options]\n"
@@ -203,9 +215,13 @@ void usage(const char* program, std::FILE* to) {
                "  --no-sound-card         a machine without a sound card (speaker only)\n"
                "  --clock HH:MM:SS.mmm    time of day at the start (default 12:00:00.000)\n"
                "  --date YYYY-MM-DD       date at the start (default 2000-01-01)\n"
-               "  --audio FILE.wav        write the mixed sound as a 48 kHz mono WAV file\n"
-               "  --help, --version\n",
+               "  --audio FILE.wav        write the mixed sound as a 48 kHz mono WAV file\n",
                program);
+  for (const ExtraOption& o : state().extra_options) {
+    const std::string left = o.name + " " + o.value_name;
+    std::fprintf(to, "  %-21s  %s\n", left.c_str(), o.help.c_str());
+  }
+  std::fprintf(to, "  --help, --version\n");
 }
 
 uint64_t parse_count(const std::string& option, const std::string& value) {
@@ -232,6 +248,11 @@ void load_keys(const std::string& path) {
 // ---- headless.h ----
 
 void HEADLESS_SET_RETRACE_HOOK(HEADLESS_RETRACE_HOOK hook) { state().hook = hook; }
+
+void HEADLESS_ADD_OPTION(const char* name, const char* value_name, const char* help,
+                         HEADLESS_OPTION_HANDLER handler) {
+  state().extra_options.push_back(ExtraOption{name, value_name, help, handler});
+}
 
 void HEADLESS_SCHEDULE_KEYS(const std::vector<ScriptedKey>& events) {
   HeadlessState& s = state();
@@ -311,6 +332,8 @@ void HOST_START(int argc, char** argv, const char* program_name, const char* ver
     } else if (a == "--audio") {
       const std::string path = value();
       if (!s.wav.open(path, s.mixer.rate())) fail("--audio: cannot write " + path);
+    } else if (const ExtraOption* o = find_extra_option(a)) {
+      o->handler(value().c_str());
     } else {
       std::fprintf(stderr, "%s: unknown option %s\n", program_name, a.c_str());
       usage(program_name, stderr);

@@ -1,6 +1,6 @@
 // soundcheck.cpp -- the listening tool: plays one of the game's samples or note effects through
 // the engine's sound manager on the headless host, so that --audio FILE.wav records it.
-// Owns the table of the game's samples and effects until the game holds it in its own module.
+// Owns nothing; the samples and effects are the game's own list (levels.h).
 //
 // Usage, from the run directory holding data.znd:
 //   zandoro-soundcheck [HOST OPTIONS] --list | SOUND
@@ -18,49 +18,23 @@
 
 #include "host.h"
 #include "kit_sound.h"
+#include "levels.h"
 #include "resource.h"
 #include "sound.h"
 
 namespace {
 
-// The samples, in the order the game loads them.
-const char* const SAMPLES[] = {"boom2", "boing", "drum",   "gameover", "riff1",  "riff2",
-                               "bounc", "dunt!", "laugh3", "hoohoo",   "dispic", "homer"};
-
-// The effects: name, pitch rule, speaker start (Hz), length (frames), priority, sample played
-// instead with a card (or null), card start (twice a MIDI note).
-struct EFFECT {
-  const char* name;
-  uint8_t effect;
-  int16_t start;
-  uint8_t length;
-  uint8_t priority;
-  const char* voc_form;
-  int16_t adlib_note;
-};
-
-const EFFECT EFFECTS[] = {
-    {"bounce", 0, 400, 10, 2, "bounc", 0},        {"explosion", 6, 200, 60, 15, "boom2", 0},
-    {"jmp_score", 1, 1500, 20, 11, nullptr, 180}, {"floor_score", 1, 200, 10, 11, nullptr, 110},
-    {"slowshld", 7, 175, 35, 15, nullptr, 100},   {"bosshit", 2, 500, 5, 14, nullptr, 140},
-    {"unfreez", 8, 75, 35, 15, nullptr, 150},     {"ball_split", 2, 200, 4, 5, "drum", 0},
-    {"jump", 1, 200, 8, 5, nullptr, 120},         {"fire", 4, 1000, 5, 5, nullptr, 150},
-    {"snot_fire", 4, 500, 7, 5, nullptr, 120},    {"no_bonus", 2, 1000, 30, 2, "boing", 0},
-    {"bonus", 1, 1000, 10, 2, "dunt!", 0},        {"sweep_down", 2, 2000, 60, 15, nullptr, 210},
-    {"hichirp", 8, 75, 7, 15, nullptr, 200},
-};
-
 constexpr unsigned TAIL_MS = 250;
 constexpr uint8_t FULL_VOLUME = 127;
 
 bool IS_SAMPLE(const std::string& name) {
-  for (const char* s : SAMPLES)
+  for (const char* s : GAME_SAMPLES)
     if (name == s) return true;
   return false;
 }
 
 bool IS_EFFECT(const std::string& name) {
-  for (const EFFECT& e : EFFECTS)
+  for (const sound_definition& e : GAME_SOUNDS)
     if (name == e.name) return true;
   return false;
 }
@@ -98,8 +72,8 @@ int main(int argc, char** argv) {
   }
   HOST_START(static_cast<int>(host_args.size()), host_args.data(), "zandoro-soundcheck", "1.0");
   if (list) {
-    for (const char* s : SAMPLES) std::printf("sample %s\n", s);
-    for (const EFFECT& e : EFFECTS) std::printf("effect %s\n", e.name);
+    for (const char* s : GAME_SAMPLES) std::printf("sample %s\n", s);
+    for (const sound_definition& e : GAME_SOUNDS) std::printf("effect %s\n", e.name);
     HOST_EXIT(0);
   }
   if (!IS_SAMPLE(sound) && !IS_EFFECT(sound)) {
@@ -111,9 +85,8 @@ int main(int argc, char** argv) {
   }
 
   snd_manager manager("data.znd");
-  for (const char* s : SAMPLES) manager.add_voc(s);
-  for (const EFFECT& e : EFFECTS)
-    manager.define_sound(e.name, e.effect, e.start, e.length, e.priority, e.voc_form, e.adlib_note);
+  GAME_SND_MANAGER = &manager;
+  DEFINE_SOUNDS();
   SOUND_ON = 1;
 
   if (IS_SAMPLE(sound)) {

@@ -1,0 +1,125 @@
+// game_fixture.h -- a test fixture for the game's rules and behaviours: the built data.znd
+// opened, the sound manager with the game's sounds, a display, a cast, every loop of the
+// rounds and the boss in the preload table, and the game state as a fresh round has it.
+// Owns the preload table and its loops (freed after each test) and the sound manager.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "actor.h"
+#include "cast.h"
+#include "key.h"
+#include "levels.h"
+#include "loop.h"
+#include "loop_fixture.h"
+#include "resource.h"
+#include "sound.h"
+#include "state.h"
+#include "vga.h"
+#include "znd.h"
+#include "zndmvdo.h"
+
+class GameFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!GAME_DISPLAY) GAME_DISPLAY = new VGADisplay();  // lives for the run, as in the game
+    GAME_SND_MANAGER = new snd_manager(ZANDORO_RUN_DIR "/data.znd");
+    DEFINE_SOUNDS();
+    SOUND_ON = 1;
+    if (!GAME_CAST) GAME_CAST = new cast();
+    GAME_CAST->kill_all();
+    THE_PRELOADS = &table_;
+    DOWNLOAD_POS = 48000;
+    NON_DISPLAYED_PAGE = 0;
+    DISPLAYED_PAGE = 1;
+    std::memset(GR_KEYS, 0, sizeof GR_KEYS);
+    LOAD_DEFAULT_LOOPS();
+    LOAD_DEFAULT_FAST_LOOPS();
+    for (const a_ball& b : {BALLS[1], BALLS[2]}) {
+      THE_PRELOADS->add(b.bb_name, 1);
+      THE_PRELOADS->add(b.mb_name, 1);
+      THE_PRELOADS->add(b.sb_name, 1);
+      THE_PRELOADS->add(b.tb_name, 1);
+    }
+    for (const char* part : {BOSS2.body, BOSS2.extra[0], BOSS2.extra[1]})
+      THE_PRELOADS->add(part, 1);
+    FreshRound(0);
+  }
+
+  void TearDown() override {
+    GAME_CAST->kill_all();
+    EGO = ACT = BOSS = nullptr;
+    for (loop* l : table_.storage) FREE_LOOP(l);
+    THE_PRELOADS = nullptr;
+    GAME_SND_MANAGER->close();
+    delete GAME_SND_MANAGER;
+    GAME_SND_MANAGER = nullptr;
+  }
+
+  // The game state of a game just started and round `round` just entered (no actors yet
+  // besides Tibbo, standing in the middle of the floor, with control given).
+  void FreshRound(uint8_t round) {
+    GAME_CAST->kill_all();
+    GOD_MODE = BOSS_ROUND = STOP_GAME = GAME_FINISHED = 0;
+    SCORE = 0;
+    HIGH_SCORE = 100000;
+    GAME_STAGE = 0;
+    GAME_ROUND = round;
+    MEN = 2;
+    SNOT_SHOT = 0;
+    MAX_SHOT = 1;
+    EGO_SPEED = 6;
+    STOP_FLAG_ON = SHIELD_FLAG_ON = 0;
+    BALLS_FROZEN = ROOM_DONE = SHOT_COUNT = ALIEN_COUNT = FLYER_IN_CAST = SHLD_ON = 0;
+    BALL_COUNT = PUP_COUNT = BALL_HIT_COUNT = GOT_A_CROSS = 0;
+    FROZEN_COUNT = SHLD_COUNT = 0;
+    DEMO_MODE = 0;
+    JOYSTICK_USED = 0;
+    SPACE_BAR_BEEN_UP = ALT_BEEN_UP = 1;
+    SCORE_COUNT = 0;
+    SCORE_UPDATED = 0;
+    CUR_ROUND = round < 7 ? ALL_STAGES[0].rounds[round] : ALL_STAGES[0].rounds[0];
+    ROUND_DIFFICULTY = CUR_ROUND->difficulty;
+    MAX_ALIEN = ROUND_DIFFICULTY <= 150 ? 2 : 1;
+    INIT_DIGITS();
+    EGO = GAME_CAST->add(EGO_DOIT, EGO_MOVER, 0);
+    EGO->init(0, 0, 2, "kidshoot.l", 2, 2);
+    EGO->make_fast_actor();
+    EGO->put_at_mapxy(320, static_cast<unsigned>(310 - EGO->height), 0);
+    EGO->position = 2;
+    CONTROL = 1;
+  }
+
+  // One pass of the game's frame loop without the page flip's wait mattering: keys, cast,
+  // score, flip, palette, sound, rules.
+  static void Frame() {
+    NON_DISPLAYED_PAGE = DISPLAYED_PAGE ^ 1;
+    CHECK_KEYS();
+    GAME_CAST->doit();
+    DRAW_SCORE(0);
+    DISPLAYED_PAGE = NON_DISPLAYED_PAGE;
+    GAME_DISPLAY->showPg(DISPLAYED_PAGE);
+    GAME_DISPLAY->cycle();
+    GAME_SND_MANAGER->doit();
+    ZND_DOIT();
+  }
+
+  // Just the cast's pass, for behaviour tests that do not want the rules.
+  static void CastPass() {
+    NON_DISPLAYED_PAGE = DISPLAYED_PAGE ^ 1;
+    GAME_CAST->doit();
+    DISPLAYED_PAGE = NON_DISPLAYED_PAGE;
+  }
+
+  // The number of actors of the cast with this type.
+  static int CountType(unsigned char type) {
+    int n = 0;
+    for (int i = 0; i < GAME_CAST->size; ++i)
+      if (GAME_CAST->the_actors[i]->type == type && !GAME_CAST->the_actors[i]->signal.deleting) ++n;
+    return n;
+  }
+
+  preloads table_;
+};
