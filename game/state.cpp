@@ -17,7 +17,6 @@ uint8_t BOSS_ROUND = 0;
 uint8_t ROUND_DIFFICULTY = 0;
 uint8_t MEN = 0;
 uint32_t SCORE = 0;
-uint32_t HIGH_SCORE = 0;
 uint8_t CONTROL = 0;
 uint8_t ROOM_DONE = 0;
 uint8_t STOP_GAME = 0;

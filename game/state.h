@@ -5,7 +5,7 @@
 // starts as the program is loaded (mostly 0) and is set up by start-up, game start and round
 // start. The engine's own globals that belong to the game state (NON_DISPLAYED_PAGE, GAME_CAST,
 // THE_PRELOADS, GAME_SND_MANAGER, GAME_DISPLAY, DOWNLOAD_POS, LAST_RAND) are defined in their
-// modules and reached through this header too.
+// modules and reached through this header too, as is HIGH_SCORE (score.h).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "cel_images.h"
 #include "gfxobj.h"
 #include "loop.h"
+#include "score.h"
 #include "sound.h"
 #include "utils.h"
 #include "vga.h"
@@ -48,7 +49,6 @@ extern uint8_t BOSS_ROUND;        // 1 while the boss round is played
 extern uint8_t ROUND_DIFFICULTY;  // the current round's difficulty (larger is easier)
 extern uint8_t MEN;               // players in reserve (2 at game start)
 extern uint32_t SCORE;            // the player's score
-extern uint32_t HIGH_SCORE;       // best of the table, raised while the score passes it
 extern uint8_t CONTROL;           // 1 while the player steers Tibbo (and can be hurt)
 extern uint8_t ROOM_DONE;         // the boss is beaten: the round ends like an empty field
 extern uint8_t STOP_GAME;         // not 0: the game ends at the end of this frame
