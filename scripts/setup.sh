@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
   libsdl2-dev zlib1g-dev libpng-dev libsndfile1-dev libadplug-dev libspeexdsp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick sox
+  xvfb xdotool x11-utils imagemagick sox python3
 )
 
 missing=()

@@ -1,5 +1,5 @@
-// zandoro.cpp -- the game in a real window: the SDL host under the game.
-// Owns nothing; the options it takes are the SDL host's (see --help).
+// zandoro.cpp -- the game in a real window, with real sound, keyboard and game pad.
+// Owns nothing; the options it takes are the window host's (see --help).
 #include "znd.h"
 
 int main(int argc, char** argv) { ZANDORO_MAIN(argc, argv, "zandoro"); }

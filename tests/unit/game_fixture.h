@@ -36,15 +36,15 @@ class GameFixture : public ::testing::Test {
     DISPLAYED_PAGE = 1;
     std::memset(GR_KEYS, 0, sizeof GR_KEYS);
     LOAD_DEFAULT_LOOPS();
-    LOAD_DEFAULT_FAST_LOOPS();
+    // Every loop in the table; the cel cache holds one round's worth at a time (FreshRound).
     for (const a_ball& b : {BALLS[1], BALLS[2]}) {
-      THE_PRELOADS->add(b.bb_name, 1);
-      THE_PRELOADS->add(b.mb_name, 1);
-      THE_PRELOADS->add(b.sb_name, 1);
-      THE_PRELOADS->add(b.tb_name, 1);
+      THE_PRELOADS->add(b.bb_name, 0);
+      THE_PRELOADS->add(b.mb_name, 0);
+      THE_PRELOADS->add(b.sb_name, 0);
+      THE_PRELOADS->add(b.tb_name, 0);
     }
     for (const char* part : {BOSS2.body, BOSS2.extra[0], BOSS2.extra[1]})
-      THE_PRELOADS->add(part, 1);
+      THE_PRELOADS->add(part, 0);
     FreshRound(0);
   }
 
@@ -83,6 +83,20 @@ class GameFixture : public ::testing::Test {
     CUR_ROUND = round < 7 ? ALL_STAGES[0].rounds[round] : ALL_STAGES[0].rounds[0];
     ROUND_DIFFICULTY = CUR_ROUND->difficulty;
     MAX_ALIEN = ROUND_DIFFICULTY <= 150 ? 2 : 1;
+    // The cel cache as the round start builds it: the common loops, then the round's balls (the
+    // boss's parts in round 7); both ball sets and the boss do not fit in it together.
+    THE_PRELOADS->reset_fast_loops();
+    DOWNLOAD_POS = 48000;
+    LOAD_DEFAULT_FAST_LOOPS();
+    if (round < 7) {
+      THE_PRELOADS->add(CUR_ROUND->ball->bb_name, 1);
+      THE_PRELOADS->add(CUR_ROUND->ball->mb_name, 1);
+      THE_PRELOADS->add(CUR_ROUND->ball->sb_name, 1);
+      THE_PRELOADS->add(CUR_ROUND->ball->tb_name, 1);
+    } else {
+      for (const char* part : {BOSS2.body, BOSS2.extra[0], BOSS2.extra[1]})
+        THE_PRELOADS->add(part, 1);
+    }
     INIT_DIGITS();
     EGO = GAME_CAST->add(EGO_DOIT, EGO_MOVER, 0);
     EGO->init(0, 0, 2, "kidshoot.l", 2, 2);

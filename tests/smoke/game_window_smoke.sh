@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# game_window_smoke.sh PROGRAM RUN_DIR -- the game in a real window under a private Xvfb: the
+# first round appears, Right and Left held move Tibbo to the walls, Space fires a shot above him
+# (each seen in a screenshot), and F10 ends the program with status 0 and the farewell line.
+set -euo pipefail
+program=$1
+run_dir=$2
+work=$(mktemp -d)
+. "$(dirname "$0")/xvfb_session.sh"
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  stop_xvfb
+  [ -n "${KEEP_SMOKE:-}" ] && cp -r "$work" /tmp/smoke-kept; rm -rf "$work"
+}
+trap cleanup EXIT
+
+cp "$run_dir"/*.znd "$work/"
+start_xvfb
+export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+(cd "$work" && exec "$program" --window 640x480) >"$work/out.txt" 2>"$work/err.txt" &
+app=$!
+window=$(xdotool search --sync --name '^Zandoro$' | head -1)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+# shot NAME: a screenshot of the window scaled to the game's 320 x 200 pixels.
+shot() {
+  import -window "$window" "$work/raw.png"
+  convert "$work/raw.png" -filter point -resize '320x200!' "$work/$1.png"
+}
+# differs A B X Y W H: whether the region differs between two screenshots.
+differs() {
+  local n
+  n=$(compare -metric AE -fuzz 10% -extract "$5x$6+$3+$4" "$work/$1.png" "$work/$2.png" null: 2>&1 || true)
+  [ "${n%% *}" != "0" ]
+}
+# until_seen WHAT BASE X Y W H COMMAND...: runs COMMAND, then screenshots until the region
+# differs from BASE (a few tries: the window is repainted at its own pace).
+until_seen() {
+  local what=$1 base=$2 x=$3 y=$4 w=$5 h=$6 i
+  shift 6
+  for i in 1 2 3 4 5 6; do
+    "$@"
+    shot now
+    if differs "$base" now "$x" "$y" "$w" "$h"; then return 0; fi
+    sleep 0.3
+  done
+  echo "not seen: $what" >&2
+  exit 1
+}
+
+# The first round: the status bar's frame and the round's picture fade in within seconds.
+sleep 4
+shot start
+[ "$(convert "$work/start.png" -format '%[fx:mean>0.05]' info:)" = 1 ] || { echo "blank screen" >&2; exit 1; }
+
+# Right held: Tibbo runs to the right wall (bottom right of the play field changes).
+until_seen "Tibbo at the right wall" start 290 125 30 30 xdotool keydown Right sleep 0.8 keyup Right
+shot right
+# Left held: he runs to the left wall.
+until_seen "Tibbo at the left wall" right 0 125 30 30 xdotool keydown Left sleep 1.2 keyup Left
+sleep 0.3
+shot left
+# Space: a gloopet flies up above him.
+until_seen "a shot above Tibbo" left 0 20 30 100 xdotool key --delay 60 space
+
+xdotool key F10
+status=0
+wait "$app" || status=$?
+app=
+grep -q "Thank you for playing Zandoro!" "$work/out.txt" || { echo "no farewell line" >&2; cat "$work/out.txt" "$work/err.txt" >&2; exit 1; }
+[ "$status" -eq 0 ] || { echo "exit status $status" >&2; cat "$work/err.txt" >&2; exit 1; }
+echo "game window smoke test passed"
