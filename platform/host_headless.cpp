@@ -219,7 +219,7 @@ void usage(const char* program, std::FILE* to) {
                program);
   for (const ExtraOption& o : state().extra_options) {
     const std::string left = o.name + " " + o.value_name;
-    std::fprintf(to, "  %-21s  %s\n", left.c_str(), o.help.c_str());
+    std::fprintf(to, "  %-22s  %s\n", left.c_str(), o.help.c_str());
   }
   std::fprintf(to, "  --help, --version\n");
 }

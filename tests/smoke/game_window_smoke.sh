@@ -3,7 +3,7 @@
 # first round appears, Right and Left held move Tibbo to the walls, Space fires a shot above him
 # (each seen in a screenshot), and F10 ends the program with status 0 and the farewell line.
 set -euo pipefail
-program=$1
+program=$(realpath "$1")
 run_dir=$2
 work=$(mktemp -d)
 . "$(dirname "$0")/xvfb_session.sh"
@@ -20,7 +20,7 @@ export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 (cd "$work" && exec "$program" --window 640x480) >"$work/out.txt" 2>"$work/err.txt" &
 app=$!
-window=$(xdotool search --sync --name '^Zandoro$' | head -1)
+window=$(timeout 30 xdotool search --sync --name "^Zandoro$" | head -1) || { echo "no window" >&2; cat "$work/out.txt" "$work/err.txt" >&2; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 # shot NAME: a screenshot of the window scaled to the game's 320 x 200 pixels.
@@ -55,10 +55,10 @@ shot start
 [ "$(convert "$work/start.png" -format '%[fx:mean>0.05]' info:)" = 1 ] || { echo "blank screen" >&2; exit 1; }
 
 # Right held: Tibbo runs to the right wall (bottom right of the play field changes).
-until_seen "Tibbo at the right wall" start 290 125 30 30 xdotool keydown Right sleep 0.8 keyup Right
+until_seen "Tibbo at the right wall" start 290 125 30 30 xdotool keydown Right sleep 1.5 keyup Right
 shot right
 # Left held: he runs to the left wall.
-until_seen "Tibbo at the left wall" right 0 125 30 30 xdotool keydown Left sleep 1.2 keyup Left
+until_seen "Tibbo at the left wall" right 0 125 30 30 xdotool keydown Left sleep 2.5 keyup Left
 sleep 0.3
 shot left
 # Space: a gloopet flies up above him.
