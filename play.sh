@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# play.sh -- installs what is missing, builds everything and starts the program in its window.
+# play.sh -- installs what is missing, builds everything and starts the game in its window.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 scripts/build.sh build
 cd build/run
-# TODO(game): start the game itself (../zandoro) once it exists; the display check stands in.
-exec ../tools/zandoro-check "$@"
+exec ../zandoro "$@"

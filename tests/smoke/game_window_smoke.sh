@@ -50,9 +50,14 @@ until_seen() {
 }
 
 # The first round: the status bar's frame and the round's picture fade in within seconds.
-sleep 4
+for i in $(seq 1 40); do
+  sleep 0.5
+  shot start
+  [ "$(convert "$work/start.png" -format '%[fx:mean>0.05]' info:)" = 1 ] && break
+  [ "$i" -lt 40 ] || { echo "blank screen" >&2; exit 1; }
+done
+sleep 3  # the fade-in ends and the player takes over
 shot start
-[ "$(convert "$work/start.png" -format '%[fx:mean>0.05]' info:)" = 1 ] || { echo "blank screen" >&2; exit 1; }
 
 # Right held: Tibbo runs to the right wall (bottom right of the play field changes).
 until_seen "Tibbo at the right wall" start 290 125 30 30 xdotool keydown Right sleep 1.5 keyup Right
