@@ -206,9 +206,9 @@ TEST_F(ScoreTest, AShortFileFillsOnlyTheFirstBytesOfTheTable) {
   Bytes expected = before;
   std::copy(file.begin(), file.end(), expected.begin());
   EXPECT_EQ(TABLE_BYTES(), expected);
-  EXPECT_EQ(GAME_HIGHS[0].score, 777u);
+  EXPECT_EQ(static_cast<uint32_t>(GAME_HIGHS[0].score), 777u);
   EXPECT_STREQ(GAME_HIGHS[1].name, "Bo");
-  EXPECT_EQ(GAME_HIGHS[1].score, (900u & 0xFFFF0000u) | (99999u & 0xFFFFu));
+  EXPECT_EQ(static_cast<uint32_t>(GAME_HIGHS[1].score), (900u & 0xFFFF0000u) | (99999u & 0xFFFFu));
   EXPECT_EQ(HIGH_SCORE, 777u);
 
   WRITE_FILE(SCORE_FILE_NAME, {});
