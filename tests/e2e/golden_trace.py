@@ -36,7 +36,8 @@ def run_case(headless, run_dir, case_dir):
         with open(os.path.join(case_dir, "args")) as f:
             args = shlex.split(f.read())
         cmd = [headless, "--dir", work, "--trace", trace] + args
-        keys = os.path.join(case_dir, "keys.txt")
+        # Absolute: the program changes into the run copy (--dir) before it reads the script.
+        keys = os.path.abspath(os.path.join(case_dir, "keys.txt"))
         if os.path.exists(keys):
             cmd += ["--keys", keys]
         done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=600)

@@ -4,7 +4,7 @@
 // Keys: retrace; page (display start / 16000 when the start is a page base, else null); start
 // (the display start address); round, stage, boss_round, score, high, men, balls, pups, aliens,
 // shots, max_shot, frozen, frozen_count, shield, shield_count, control, stop, finished, demo,
-// sound_on (the game state); ego_position (Tibbo's posture while he is in the cast, else null);
+// sound_on, stop_icon, shield_icon (the game state); ego_position (Tibbo's posture while he is in the cast, else null);
 // cast: [{type, x, y, w, h, loop, cel, cycler, signal}] with positions and sizes in half-pixels
 // and signal the actor's 16 flag bits as one number (hit = 4, deleting = 32, aux1 = 256, ...).
 #include "trace.h"
@@ -79,6 +79,8 @@ std::string TRACE_LINE(uint64_t retrace) {
   APPEND_FIELD(out, "finished", GAME_FINISHED);
   APPEND_FIELD(out, "demo", DEMO_MODE);
   APPEND_FIELD(out, "sound_on", SOUND_ON);
+  APPEND_FIELD(out, "stop_icon", STOP_FLAG_ON);
+  APPEND_FIELD(out, "shield_icon", SHIELD_FLAG_ON);
 
   // Tibbo only while his actor is in the cast (the pointer outlives him between rounds).
   const actor* ego = nullptr;
