@@ -41,9 +41,9 @@ std::vector<uint8_t> DRAWN_ALONE(const std::function<void()>& draw) {
       const uint8_t expected = drawn ? drawn : background(x, y);
       const uint8_t got = PIXEL(x, y, page);
       if (got != expected)
-        return ::testing::AssertionFailure() << "page " << page << " pixel (" << x << ", " << y
-                                             << ") is " << int{got} << ", expected "
-                                             << int{expected};
+        return ::testing::AssertionFailure()
+               << "page " << page << " pixel (" << x << ", " << y << ") is " << int{got}
+               << ", expected " << int{expected};
     }
   return ::testing::AssertionSuccess();
 }
@@ -65,7 +65,8 @@ TEST_F(FrontEndTest, InstructionPagesGradientKeyLinesAndIcons) {
   // the edge columns all the way down.
   for (int page : {1, 2}) {
     SCOPED_TRACE(page);
-    EXPECT_TRUE(SHOWS_OVER(page, 5, 6, [] {}, GRADIENT));
+    EXPECT_TRUE(SHOWS_OVER(
+        page, 5, 6, [] {}, GRADIENT));
     for (int y = 0; y < 200; ++y) {
       ASSERT_EQ(PIXEL(0, y, page), 47) << y;
       ASSERT_EQ(PIXEL(319, y, page), 47) << y;
@@ -80,9 +81,12 @@ TEST_F(FrontEndTest, InstructionPagesGradientKeyLinesAndIcons) {
     const char* key;
     const char* description;
   };
-  const KeyLine lines[] = {{20, "Arrow Keys:", "Left,Right,Duck."}, {30, "Alt/Ctrl:", "Jump."},
-                           {40, "Space:", "Fire."},                 {50, "S:", "Sound Toggle."},
-                           {60, "F10:", "Quit to DOS."},            {70, "Pause Key:", "Pauses game."}};
+  const KeyLine lines[] = {{20, "Arrow Keys:", "Left,Right,Duck."},
+                           {30, "Alt/Ctrl:", "Jump."},
+                           {40, "Space:", "Fire."},
+                           {50, "S:", "Sound Toggle."},
+                           {60, "F10:", "Quit to DOS."},
+                           {70, "Pause Key:", "Pauses game."}};
   for (const KeyLine& l : lines) {
     SCOPED_TRACE(l.key);
     EXPECT_TRUE(SHOWS_OVER(
@@ -95,8 +99,8 @@ TEST_F(FrontEndTest, InstructionPagesGradientKeyLinesAndIcons) {
   }
 
   // The icons on page 1, in front of their lines, in this order; the cast is empty again.
-  const char* const icons[] = {"pu_stop.l", "pu_multi.l", "pu_snot.l",
-                               "pu_cross.l", "pu_shld.l", "pu_tnt.l"};
+  const char* const icons[] = {"pu_stop.l",  "pu_multi.l", "pu_snot.l",
+                               "pu_cross.l", "pu_shld.l",  "pu_tnt.l"};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(icons[i]);
     const loop* l = THE_PRELOADS->find(icons[i]);
@@ -135,8 +139,8 @@ TEST_F(FrontEndTest, SetupScreenKeysAndJoystick) {
   const Case cases[] = {
       {"J before calibrating", 0, 0, 1, "2 down J\n4 up J\n8 down Space\n10 up Space", 0, 0, 1,
        true, true},
-      {"the fire button calibrates", 0, 0, 1,
-       "2 joy 0 0 1\n5 joy 0 0 0\n8 down Space\n10 up Space", 1, 1, 1, false, false},
+      {"the fire button calibrates", 0, 0, 1, "2 joy 0 0 1\n5 joy 0 0 0\n8 down Space\n10 up Space",
+       1, 1, 1, false, false},
       {"J after calibrating turns the joystick off", 1, 1, 1,
        "2 down J\n4 up J\n8 down Space\n10 up Space", 1, 0, 1, true, false},
       {"J again turns it on", 1, 0, 1, "2 down J\n4 up J\n8 down Esc\n10 up Esc", 1, 1, 1, false,
@@ -169,7 +173,8 @@ TEST_F(FrontEndTest, SetupScreenKeysAndJoystick) {
                   [](int, int) { return uint8_t{1}; }),
               c.message);
     if (!c.message) {
-      EXPECT_TRUE(SHOWS_OVER(0, 150, 159, [] {}, [](int, int) { return uint8_t{1}; }));
+      EXPECT_TRUE(SHOWS_OVER(
+          0, 150, 159, [] {}, [](int, int) { return uint8_t{1}; }));
     }
   }
 }
