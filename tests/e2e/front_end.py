@@ -290,6 +290,16 @@ def esc_skips_the_entry():
     check(run.high is not None and record(run.high, 1)[0] == DEFAULT_FIRST, "no entry", run)
 
 
+def sound_choice_outlasts_a_game():
+    keys = ("20 down F4\n22 up F4\n40 down S\n42 up S\n60 down Space\n62 up Space\n"
+            "100 down F1\n102 up F1\n")
+    run = Run("sound_choice", keys, ["400:stop=1"], frames=1400)
+    back = run.first(lambda l: l["page"] == 3, after=400)
+    check(run.at(300)["sound_on"] == 0, "the game plays with the sound off", run)
+    check(back is not None and run.at(back)["sound_on"] == 0,
+          "the title after the game keeps the set-up's choice", run)
+
+
 def quit_from_the_title():
     for key in ("F10", "Esc"):
         run = Run("quit_" + key, "200 down %s\n" % key, frames=1000)
@@ -343,7 +353,7 @@ def main():
         os.makedirs(SHOTS, exist_ok=True)
     HEADLESS, RUN_DIR = args
     for case in (title_and_screens, idle_demonstration, high_score_entry, esc_skips_the_entry,
-                 quit_from_the_title, finale):
+                 sound_choice_outlasts_a_game, quit_from_the_title, finale):
         print("case", case.__name__)
         case()
     print("%d passed, %d failed" % (CHECKS - len(FAILURES), len(FAILURES)))
