@@ -2,7 +2,8 @@
 // the player's controls, the creators of balls, power-ups, enemies and scores, the status bar
 // and the score display. The routines of the ZND module, one file per concern:
 //   main.cpp (start-up, loops, rules, exit), rounds.cpp, controls.cpp, events.cpp (creators,
-//   scoring events, status bar), score_display.cpp, levels.cpp (levels.h), front_end.cpp.
+//   scoring events, status bar), score_display.cpp, levels.cpp (levels.h), front_end.cpp (the
+//   title loop and its screens, the finale), high_scores.cpp (name entry and table).
 #pragma once
 
 #include <cstdint>
@@ -67,9 +68,20 @@ void INIT_DIGITS();
 void DRAW_SCORE(unsigned char force_in);
 void DRAW_HIGH_SCORE(unsigned char force_in);
 
-// ---- Front end (front_end.cpp) ------------------------------------------------------------
+// ---- Front end (front_end.cpp, high_scores.cpp) -------------------------------------------
 
+// The attract loop: returns with DEMO_MODE 0 when the player starts a game, 1 (sound off) when
+// a demonstration is due; F10 and Esc end the program.
 void START_TITLE_LOOP();
-void CHECK_FOR_HIGH_SCORE();
-void SHOW_ALL_SCORES();
+// Paints the two instruction pages (2: keys and rules, 1: power-ups) while the title shows.
+void DRAW_INSTRUCTIONS();
+// The set-up screen on page 0: J the joystick, S the sound, the fire button calibrates.
+void GAME_SETUP();
+// The credits on page 0, until Space goes down.
+void SHOW_ABOUT();
+// The stage is won: the story rolls up, then the credits.
 void SHOW_FINALE();
+// A score that makes the table: the player types a name and the entry is saved.
+void CHECK_FOR_HIGH_SCORE();
+// The table over random dots, until a key, the fire button or about 8.6 seconds.
+void SHOW_ALL_SCORES();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # game_window_smoke.sh PROGRAM RUN_DIR -- the game in a real window under a private Xvfb: the
-# first round appears, Right and Left held move Tibbo to the walls, Space fires a shot above him
-# (each seen in a screenshot), and F10 ends the program with status 0 and the farewell line.
+# title appears, F1 starts a game and its first round appears, Right and Left held move Tibbo to
+# the walls, Space fires a shot above him (each seen in a screenshot), and F10 ends the program
+# with status 0 and the farewell line.
 set -euo pipefail
 program=$(realpath "$1")
 run_dir=$2
@@ -49,13 +50,23 @@ until_seen() {
   exit 1
 }
 
-# The first round: the status bar's frame and the round's picture fade in within seconds.
-for i in $(seq 1 40); do
-  sleep 0.5
-  shot start
-  [ "$(convert "$work/start.png" -format '%[fx:mean>0.05]' info:)" = 1 ] && break
-  [ "$i" -lt 40 ] || { echo "blank screen" >&2; exit 1; }
-done
+# picture_shown: waits for a picture that is not black (a few seconds at most).
+picture_shown() {
+  for i in $(seq 1 40); do
+    sleep 0.5
+    shot start
+    [ "$(convert "$work/start.png" -format '%[fx:mean>0.05]' info:)" = 1 ] && return 0
+  done
+  echo "blank screen" >&2
+  exit 1
+}
+
+# The title comes first; F1 starts a game: the title fades out, then the status bar's frame
+# and the first round's picture fade in.
+picture_shown
+xdotool key --delay 60 F1
+sleep 1.5  # the title's fade-out
+picture_shown
 sleep 3  # the fade-in ends and the player takes over
 shot start
 

@@ -54,7 +54,8 @@ void POKE_ADD(const char* text) {
   const size_t colon = s.find(':'), equals = s.find('=');
   if (colon == std::string::npos || equals == std::string::npos || equals < colon) BAD_POKE(text);
   char* end = nullptr;
-  const unsigned long long retrace = std::strtoull(s.substr(0, colon).c_str(), &end, 10);
+  const std::string at = s.substr(0, colon);  // kept: end points into it
+  const unsigned long long retrace = std::strtoull(at.c_str(), &end, 10);
   if (colon == 0 || *end != '\0') BAD_POKE(text);
   const std::string name = s.substr(colon + 1, equals - colon - 1);
   const std::string number = s.substr(equals + 1);

@@ -1,0 +1,100 @@
+// front_end_fixture.h -- a fixture for the screens around the games: the built data.znd open, a
+// display, a cast, a preload table, the keyboard grab (so scheduled keys reach GR_KEYS and the
+// type-ahead buffer), and helpers to schedule keys, record the display and read pixels.
+// Owns the preload table and its loops (freed after each test).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cast.h"
+#include "headless.h"
+#include "host.h"
+#include "joystick.h"
+#include "key.h"
+#include "key_script.h"
+#include "loop.h"
+#include "loop_fixture.h"
+#include "planar.h"
+#include "resource.h"
+#include "state.h"
+#include "vga.h"
+
+// What the display showed at each retrace while a test ran: start address and pixel (0, 0) of
+// page 0 (telling the credits, colour 159, from the set-up screen, colour 1).
+struct ShownFrame {
+  uint64_t retrace;
+  uint16_t start;
+  uint8_t page0_corner;
+};
+inline std::vector<ShownFrame> SHOWN;
+
+inline uint8_t PIXEL(int x, int y, int page) {
+  return HOST_VRAM()[4 * ((page * 16000 + y * 80 + x / 4) & 0xFFFF) + x % 4];
+}
+
+inline void RECORD_SHOWN(uint64_t retrace) {
+  SHOWN.push_back({retrace, HOST_GET_START(), PIXEL(0, 0, 0)});
+}
+
+class FrontEndFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    STARTWORX();
+    ASSERT_EQ(STARTRESOURCE(ZANDORO_RUN_DIR "/data.znd"), 0);
+    if (!GAME_DISPLAY) GAME_DISPLAY = new VGADisplay();  // lives for the run, as in the game
+    if (!GAME_CAST) GAME_CAST = new cast();
+    GAME_CAST->kill_all();
+    THE_PRELOADS = &table_;
+    HOST_SET_KEY_HANDLER(nullptr);
+    GR_START_KBD_GRAB();
+    SET_EXIT_ROUTINE(nullptr);
+    while (HOST_KBHIT()) HOST_GETCH();
+    HEADLESS_SET_JOYSTICK({false, 0, 0, {false, false}});
+    JOYSTICKRECALIBRATE();
+    HOST_PAD_AS_KEYS(true);
+    JOYSTICK_USED = JOY_CALIBRATED = 0;
+    SOUND_ON = DEMO_SND_SAVE = 1;
+    DEMO_MODE = 0;
+    SHOWN.clear();
+    HEADLESS_SET_RETRACE_HOOK(RECORD_SHOWN);
+  }
+
+  void TearDown() override {
+    HEADLESS_SET_RETRACE_HOOK(nullptr);
+    GAME_DISPLAY->stop_cycling();
+    GAME_DISPLAY->reset_cycles();
+    GAME_CAST->kill_all();
+    ACT = nullptr;
+    for (loop* l : table_.storage) FREE_LOOP(l);
+    THE_PRELOADS = nullptr;
+    GR_END_KBD_GRAB();
+    HOST_SET_KEY_HANDLER(nullptr);
+    while (HOST_KBHIT()) HOST_GETCH();
+    HEADLESS_SET_JOYSTICK({false, 0, 0, {false, false}});
+    HOST_PAD_AS_KEYS(true);
+    CLOSEWORX();
+  }
+
+  // Schedules a key script whose retraces count from now (1 is the next retrace).
+  static void KEYS(const std::string& script) {
+    std::vector<ScriptedKey> events;
+    std::string error;
+    ASSERT_TRUE(PARSE_KEY_SCRIPT(script, events, error)) << error;
+    const uint64_t now = HOST_RETRACE_COUNT();
+    for (ScriptedKey& e : events) e.retrace += now;
+    HEADLESS_SCHEDULE_KEYS(events);
+  }
+
+  // The first retrace recorded since the test began at which the display started at address.
+  static uint64_t FIRST_SHOWN_AT(uint16_t start) {
+    for (const ShownFrame& f : SHOWN)
+      if (f.start == start) return f.retrace;
+    return 0;
+  }
+
+  preloads table_;
+};
