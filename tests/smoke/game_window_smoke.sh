@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # game_window_smoke.sh PROGRAM RUN_DIR -- the game in a real window under a private Xvfb: the
-# title appears, F1 starts a game and its first round appears, Right and Left held move Tibbo to
-# the walls, Space fires a shot above him (each seen in a screenshot), and F10 ends the program
-# with status 0 and the farewell line.
+# title appears, F1 starts a game and its first round appears, Space fires a shot above Tibbo,
+# Left and Right held move him (each seen in a screenshot), and F10 ends the program with status 0
+# and the farewell line. KEEP_SMOKE=1 keeps the screenshots in /tmp/smoke-kept.
 set -euo pipefail
 program=$(realpath "$1")
 run_dir=$2
@@ -50,6 +50,30 @@ until_seen() {
   exit 1
 }
 
+# tibbo_x NAME: the left edge of Tibbo in a screenshot (his cap and skin colours, which nothing
+# else in the first round's play field has, searched along the floor), or -1.
+tibbo_x() {
+  convert "$work/$1.png" -crop 320x40+0+116 +repage -depth 8 txt:- |
+    awk -F'[,:]' 'toupper($0) ~ /#(E73828|DB9665)/ { if (min == "" || $1 < min) min = $1 }
+                  END { print (min == "" ? -1 : min) }'
+}
+# until_tibbo WHAT TEST VALUE COMMAND...: runs COMMAND, then screenshots until Tibbo's x passes
+# the test (a few tries).
+until_tibbo() {
+  local what=$1 op=$2 value=$3 i x
+  shift 3
+  for i in 1 2 3 4 5 6; do
+    "$@"
+    sleep 0.2
+    shot now
+    x=$(tibbo_x now)
+    if [ "$x" -ge 0 ] && [ "$x" "$op" "$value" ]; then return 0; fi
+    sleep 1
+  done
+  echo "not seen: $what (last x $x)" >&2
+  exit 1
+}
+
 # picture_shown: waits for a picture that is not black (a few seconds at most).
 picture_shown() {
   for i in $(seq 1 40); do
@@ -70,15 +94,13 @@ picture_shown
 sleep 3  # the fade-in ends and the player takes over
 shot start
 
-# Right held: Tibbo runs to the right wall (bottom right of the play field changes).
-until_seen "Tibbo at the right wall" start 290 125 30 30 xdotool keydown Right sleep 1.5 keyup Right
-shot right
-# Left held: he runs to the left wall.
-until_seen "Tibbo at the left wall" right 0 125 30 30 xdotool keydown Left sleep 2.5 keyup Left
-sleep 0.3
-shot left
-# Space: a gloopet flies up above him.
-until_seen "a shot above Tibbo" left 0 20 30 100 xdotool key --delay 60 space
+# Tibbo stands in the middle (his left edge at x 160). Space: a gloopet flies up above him.
+[ "$(tibbo_x start)" -ge 150 ] && [ "$(tibbo_x start)" -le 170 ] || { echo "Tibbo not in the middle: $(tibbo_x start)" >&2; exit 1; }
+until_seen "a shot above Tibbo" start 160 20 20 100 xdotool key --delay 60 space
+# Left held: he runs to the left wall; Right held: to the right wall. (A ball may cost him a
+# life meanwhile; the round then starts again and the next try runs him there.)
+until_tibbo "Tibbo at the left wall" -lt 20 xdotool keydown Left sleep 2 keyup Left
+until_tibbo "Tibbo at the right wall" -gt 280 xdotool keydown Right sleep 2 keyup Right
 
 xdotool key F10
 status=0
