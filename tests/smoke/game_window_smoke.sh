@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # game_window_smoke.sh PROGRAM RUN_DIR -- the game in a real window under a private Xvfb: the
-# title appears, F1 starts a game and its first round appears, Space fires a shot above Tibbo,
+# title appears, F2 and Space walk through both instruction pages and back, F1 starts a game and
+# its first round appears, Space fires a shot above Tibbo,
 # Left and Right held move him (each seen in a screenshot), and F10 ends the program with status 0
 # and the farewell line. KEEP_SMOKE=1 keeps the screenshots in /tmp/smoke-kept.
 set -euo pipefail
@@ -88,6 +89,18 @@ picture_shown() {
 # The title comes first; F1 starts a game: the title fades out, then the status bar's frame
 # and the first round's picture fade in.
 picture_shown
+sleep 1
+shot title
+# F2: the first instruction page scrolls down into view; Space: the second; Space: the title.
+until_seen "the first instruction page" title 0 0 320 200 xdotool key --delay 60 F2
+sleep 2
+shot instructions1
+until_seen "the second instruction page" instructions1 0 0 320 200 xdotool key --delay 60 space
+sleep 2
+shot instructions2
+until_seen "the title again" instructions2 0 0 320 200 xdotool key --delay 60 space
+sleep 1
+shot title_again
 xdotool key --delay 60 F1
 sleep 1.5  # the title's fade-out
 picture_shown
