@@ -19,18 +19,6 @@ const char* const PUP_LOOP_OF_KIND[11] = {
     "pu_5000.l", "pu_bomb.l",  "pu_diam1.l", "pu_diam2.l", "pu_diam4.l",
 };
 
-std::string NAME(const actor* a) { return reinterpret_cast<const char*>(a->loop_name); }
-
-// The live (not retiring) actors of the cast with this behaviour routine.
-std::vector<actor*> WITH_DOIT(actor_doit doit) {
-  std::vector<actor*> found;
-  for (int i = 0; i < GAME_CAST->size; ++i) {
-    actor* a = GAME_CAST->the_actors[i];
-    if (a->my_doit == doit && !a->signal.deleting) found.push_back(a);
-  }
-  return found;
-}
-
 }  // namespace
 
 class EventsTest : public GameFixture {};

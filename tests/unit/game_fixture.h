@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "actor.h"
 #include "cast.h"
+#include "host.h"
 #include "key.h"
 #include "levels.h"
 #include "loop.h"
@@ -17,6 +20,7 @@
 #include "resource.h"
 #include "sound.h"
 #include "state.h"
+#include "utils.h"
 #include "vga.h"
 #include "znd.h"
 #include "zndmvdo.h"
@@ -137,3 +141,55 @@ class GameFixture : public ::testing::Test {
 
   preloads table_;
 };
+
+// ---- Helpers of the game's tests ----------------------------------------------------------
+
+// An actor's loop name as a string.
+inline std::string NAME(const actor* a) { return reinterpret_cast<const char*>(a->loop_name); }
+
+// The number MY_RAND gives next when LAST_RAND is last: the virtual clock stands still
+// within a test, so the sequence is known.
+inline uint16_t NEXT_RAND(uint16_t last) {
+  LIB_SRAND(static_cast<uint16_t>(last + HOST_TIME().millisecond));
+  return static_cast<uint16_t>(LIB_RAND());
+}
+
+// Sets LAST_RAND so that the next ONE_OUT_OF(n) succeeds or fails as wanted.
+inline void FORCE_CHANCE(unsigned n, bool success) {
+  for (uint32_t last = 0; last < 65536; ++last) {
+    if ((NEXT_RAND(static_cast<uint16_t>(last)) % n == 1) == success) {
+      LAST_RAND = static_cast<uint16_t>(last);
+      return;
+    }
+  }
+  FAIL() << "no seed gives that chance";
+}
+
+// Moves a to the first place (in half-pixel steps of 2 over b's box) where it touches b.
+inline bool PLACE_TOUCHING(actor* a, actor* b) {
+  for (int dy = -a->height + 2; dy < b->height; dy += 2)
+    for (int dx = -a->width + 2; dx < b->width; dx += 2) {
+      a->put_at_mapxy(static_cast<unsigned>(b->x + dx), static_cast<unsigned>(b->y + dy), 0);
+      if (TOUCHING(a, b)) return true;
+    }
+  return false;
+}
+
+// The live actors of the cast with this behaviour routine.
+inline std::vector<actor*> WITH_DOIT(actor_doit doit) {
+  std::vector<actor*> found;
+  for (int i = 0; i < GAME_CAST->size; ++i) {
+    actor* a = GAME_CAST->the_actors[i];
+    if (a->my_doit == doit && !a->signal.deleting) found.push_back(a);
+  }
+  return found;
+}
+
+// The number of live actors of the cast with this movement routine.
+inline int COUNT_WITH_MOVER(actor_mover mover) {
+  int n = 0;
+  for (int i = 0; i < GAME_CAST->size; ++i)
+    if (GAME_CAST->the_actors[i]->my_mover == mover && !GAME_CAST->the_actors[i]->signal.deleting)
+      ++n;
+  return n;
+}

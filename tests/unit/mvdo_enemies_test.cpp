@@ -18,8 +18,6 @@ const char* const PUP_LOOP_OF_KIND[11] = {
     "pu_5000.l", "pu_bomb.l",  "pu_diam1.l", "pu_diam2.l", "pu_diam4.l",
 };
 
-std::string NAME(const actor* a) { return reinterpret_cast<const char*>(a->loop_name); }
-
 // A power-up of this kind at (x, y), set up as ADD_PUP sets it up, counted in PUP_COUNT.
 actor* MAKE_PUP(int kind, int x, int y) {
   actor* pup = GAME_CAST->add(PUP_DOIT, PUP_MOVER, 1);
@@ -31,34 +29,6 @@ actor* MAKE_PUP(int kind, int x, int y) {
   pup->put_at_mapxy(static_cast<unsigned>(x), static_cast<unsigned>(y), 0);
   ++PUP_COUNT;
   return pup;
-}
-
-// Moves a to the first place (in half-pixel steps of 2 over b's box) where it touches b.
-bool PLACE_TOUCHING(actor* a, actor* b) {
-  for (int dy = -a->height + 2; dy < b->height; dy += 2)
-    for (int dx = -a->width + 2; dx < b->width; dx += 2) {
-      a->put_at_mapxy(static_cast<unsigned>(b->x + dx), static_cast<unsigned>(b->y + dy), 0);
-      if (TOUCHING(a, b)) return true;
-    }
-  return false;
-}
-
-// The live actors of the cast with this behaviour routine.
-std::vector<actor*> WITH_DOIT(actor_doit doit) {
-  std::vector<actor*> found;
-  for (int i = 0; i < GAME_CAST->size; ++i) {
-    actor* a = GAME_CAST->the_actors[i];
-    if (a->my_doit == doit && !a->signal.deleting) found.push_back(a);
-  }
-  return found;
-}
-
-int COUNT_WITH_MOVER(actor_mover mover) {
-  int n = 0;
-  for (int i = 0; i < GAME_CAST->size; ++i)
-    if (GAME_CAST->the_actors[i]->my_mover == mover && !GAME_CAST->the_actors[i]->signal.deleting)
-      ++n;
-  return n;
 }
 
 }  // namespace

@@ -12,8 +12,6 @@
 
 namespace {
 
-std::string NAME(const actor* a) { return reinterpret_cast<const char*>(a->loop_name); }
-
 // An actor of the cast with this loop and type at (x, y), nothing else set up.
 actor* MAKE(actor_doit doit, actor_mover mover, const char* loop_name, unsigned char type, int x,
             int y, unsigned char priority = 1) {
@@ -32,24 +30,6 @@ actor* MAKE_SHOT(int x, int y) {
   shot->put_at_mapxy(static_cast<unsigned>(x), static_cast<unsigned>(y), 0);
   ++SHOT_COUNT;
   return shot;
-}
-
-// Moves a to the first place (in half-pixel steps of 2 over b's box) where it touches b.
-bool PLACE_TOUCHING(actor* a, actor* b) {
-  for (int dy = -a->height + 2; dy < b->height; dy += 2)
-    for (int dx = -a->width + 2; dx < b->width; dx += 2) {
-      a->put_at_mapxy(static_cast<unsigned>(b->x + dx), static_cast<unsigned>(b->y + dy), 0);
-      if (TOUCHING(a, b)) return true;
-    }
-  return false;
-}
-
-int COUNT_WITH_MOVER(actor_mover mover) {
-  int n = 0;
-  for (int i = 0; i < GAME_CAST->size; ++i)
-    if (GAME_CAST->the_actors[i]->my_mover == mover && !GAME_CAST->the_actors[i]->signal.deleting)
-      ++n;
-  return n;
 }
 
 }  // namespace

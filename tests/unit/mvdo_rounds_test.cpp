@@ -12,26 +12,6 @@
 
 namespace {
 
-std::string NAME(const actor* a) { return reinterpret_cast<const char*>(a->loop_name); }
-
-// The number MY_RAND gives next when LAST_RAND is last: the virtual clock stands still
-// within a test, so the sequence is known.
-uint16_t NEXT_RAND(uint16_t last) {
-  LIB_SRAND(static_cast<uint16_t>(last + HOST_TIME().millisecond));
-  return static_cast<uint16_t>(LIB_RAND());
-}
-
-// Sets LAST_RAND so that the next ONE_OUT_OF(n) succeeds or fails as wanted.
-void FORCE_CHANCE(unsigned n, bool success) {
-  for (uint32_t last = 0; last < 65536; ++last) {
-    if ((NEXT_RAND(static_cast<uint16_t>(last)) % n == 1) == success) {
-      LAST_RAND = static_cast<uint16_t>(last);
-      return;
-    }
-  }
-  FAIL() << "no seed gives that chance";
-}
-
 struct ball_call {
   int x, y, x_step, y_step, size;
 };
