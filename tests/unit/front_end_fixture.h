@@ -33,7 +33,8 @@ struct ShownFrame {
 inline std::vector<ShownFrame> SHOWN;
 
 inline uint8_t PIXEL(int x, int y, int page) {
-  return HOST_VRAM()[4 * ((page * 16000 + y * 80 + x / 4) & 0xFFFF) + x % 4];
+  return static_cast<uint8_t>(
+      READPIXELX(static_cast<int16_t>(x), static_cast<int16_t>(y), PAGE_OFFSETS[page & 3]));
 }
 
 inline void RECORD_SHOWN(uint64_t retrace) {
