@@ -10,12 +10,6 @@ HOST_KEY_HANDLER GR_OLD_INT9 = nullptr;
 GR_EXIT_ROUTINE EXIT_ROUTINE = nullptr;
 int16_t first_time = 1;
 
-namespace {
-
-constexpr uint8_t F10_MAKE_CODE = 0x44;
-
-}  // namespace
-
 void GR_START_KBD_GRAB() {
   const HOST_KEY_HANDLER current = HOST_GET_KEY_HANDLER();
   if (current != GR_INT9) GR_OLD_INT9 = current;
@@ -52,5 +46,5 @@ void GR_INT9(uint8_t scan_code) {
   }
   HOST_KBD_FLUSH();
   if (GR_OLD_INT9) GR_OLD_INT9(scan_code);
-  if (scan_code == F10_MAKE_CODE && EXIT_ROUTINE) EXIT_ROUTINE();
+  if (scan_code == KEY_F10 && EXIT_ROUTINE) EXIT_ROUTINE();
 }

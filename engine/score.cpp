@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "file_io.h"
+
 uint32_t HIGH_SCORE = 0;
 score_element GAME_HIGHS[SCORE_PLACES];
 
@@ -18,8 +20,6 @@ namespace {
 int SYSTEM_OPEN(const char* path, int flags, unsigned mode) {
   return ::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode));
 }
-long SYSTEM_READ(int fd, void* buffer, size_t count) { return ::read(fd, buffer, count); }
-long SYSTEM_WRITE(int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); }
 int SYSTEM_FSYNC(int fd) { return ::fsync(fd); }
 int SYSTEM_CLOSE(int fd) { return ::close(fd); }
 int SYSTEM_RENAME(const char* from, const char* to) { return std::rename(from, to); }
@@ -71,42 +71,14 @@ void TABLE_IMAGE(uint8_t* out) {
 
 // ---- File steps; each returns false with errno set on failure ----
 
-// Reads until count bytes or the end of the file; the number read, or -1.
-long READ_FULLY(int fd, uint8_t* buffer, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const long n = SCORE_FILE_OPS.read(fd, buffer + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<long>(done);
-}
-
-bool WRITE_FULLY(int fd, const uint8_t* buffer, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const long n = SCORE_FILE_OPS.write(fd, buffer + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {  // no progress: the device is full
-      errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Copies what old holds after its first 220 bytes to the end of temp.
 bool COPY_TAIL(int old, int temp) {
   uint8_t buffer[4096];
-  long n = READ_FULLY(old, buffer, SCORE_FILE_SIZE);
+  long n = READ_FULLY(old, buffer, SCORE_FILE_SIZE, SCORE_FILE_OPS.read);
   if (n < 0) return false;
   if (static_cast<size_t>(n) < SCORE_FILE_SIZE) return true;
-  while ((n = READ_FULLY(old, buffer, sizeof buffer)) > 0)
-    if (!WRITE_FULLY(temp, buffer, static_cast<size_t>(n))) return false;
+  while ((n = READ_FULLY(old, buffer, sizeof buffer, SCORE_FILE_OPS.read)) > 0)
+    if (!WRITE_FULLY(temp, buffer, static_cast<size_t>(n), SCORE_FILE_OPS.write)) return false;
   return n == 0;
 }
 
@@ -124,7 +96,7 @@ bool WRITE_TABLE() {
   }
   uint8_t image[SCORE_FILE_SIZE];
   TABLE_IMAGE(image);
-  bool ok = WRITE_FULLY(temp, image, sizeof image) && (old < 0 || COPY_TAIL(old, temp)) &&
+  bool ok = WRITE_FULLY(temp, image, sizeof image, SCORE_FILE_OPS.write) && (old < 0 || COPY_TAIL(old, temp)) &&
             SCORE_FILE_OPS.fsync(temp) == 0;
   int error = errno;
   if (old >= 0) SCORE_FILE_OPS.close(old);
@@ -199,7 +171,7 @@ void LOAD_SCORES_IN() {
   }
   uint8_t image[SCORE_FILE_SIZE];
   TABLE_IMAGE(image);
-  const long n = READ_FULLY(fd, image, sizeof image);
+  const long n = READ_FULLY(fd, image, sizeof image, SCORE_FILE_OPS.read);
   const int error = errno;
   SCORE_FILE_OPS.close(fd);
   if (n < 0) {

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr uint8_t KEY_ESC = 0x01, KEY_S = 0x1F, KEY_LEFT = 0x4B, KEY_RIGHT = 0x4D, KEY_DOWN = 0x50,
-                  KEY_ALT = 0x38, KEY_CTRL = 0x1D, KEY_SPACE = 0x39;
-
 // The press of an edge-triggered control: acts only when the control was seen up before.
 void ON_PRESS(bool down, uint8_t& been_up, void (*action)()) {
   if (down) {

@@ -20,9 +20,6 @@
 
 namespace {
 
-// The floor line and the right wall of the play field, half-pixels.
-constexpr int FLOOR_Y = 310;
-constexpr int RIGHT_WALL_X = 640;
 // A ball struck lower than this drops no power-up.
 constexpr int LOWEST_PUP_Y = 240;
 constexpr uint8_t MAX_BALLS = 8;
@@ -109,7 +106,7 @@ actor* ADD_BALL(int x_in, int y_in, int x_step_in, int y_step_in, unsigned char 
   ACT->signal.no_cycler = 1;  // a ball shows one cel
   // Keep the ball inside the walls.
   int x = x_in;
-  if (x_in + ACT->width > RIGHT_WALL_X) x = RIGHT_WALL_X - ACT->width - 1;
+  if (x_in + ACT->width > RIGHT_WALL) x = RIGHT_WALL - ACT->width - 1;
   if (x < 0) x = 1;
   ACT->put_at_mapxy(static_cast<unsigned>(x), static_cast<unsigned>(y_in), 0);
   return ACT;
@@ -161,7 +158,7 @@ void ADD_PUP(int x_in, int y_in) {
   int x = x_in;
   int y = y_in;
   if (y_in + ACT->height > FLOOR_Y) y = FLOOR_Y - ACT->height - 1;
-  if (x_in > RIGHT_WALL_X - ACT->width) x = RIGHT_WALL_X - ACT->width;
+  if (x_in > RIGHT_WALL - ACT->width) x = RIGHT_WALL - ACT->width;
   ACT->put_at_mapxy(static_cast<unsigned>(x), static_cast<unsigned>(y), 0);
 }
 

@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr uint8_t KEY_ESC = 0x01, KEY_J = 0x24, KEY_S = 0x1F, KEY_SPACE = 0x39, KEY_F1 = 0x3B,
-                  KEY_F2 = 0x3C, KEY_F3 = 0x3D, KEY_F4 = 0x3E, KEY_F10 = 0x44;
-
 // Idle frames on the title before a demonstration: the count taken exceeds this.
 constexpr int IDLE_LIMIT = 420;
 

@@ -25,7 +25,7 @@ void ZANDORO_MAIN(int argc, char** argv, const char* program_name) {
     START_ROOM(1);
     FRAME_LOOP();
     THE_PRELOADS->reset_fast_loops();  // the cel cache is given up between games
-    if (GR_KEYS[0x01]) {               // Esc still held: straight back to the title
+    if (GR_KEYS[KEY_ESC]) {               // Esc still held: straight back to the title
       while (HOST_KBHIT()) HOST_GETCH();
       continue;
     }
@@ -56,20 +56,24 @@ void INIT_GAME() {
 
 void FRAME_LOOP() {
   while (GAME_FINISHED == 0) {
-    NON_DISPLAYED_PAGE = DISPLAYED_PAGE ^ 1;  // draw on the page not shown
-    CHECK_KEYS();                             // demo script, Esc, sound switch, Tibbo's controls
-    GAME_CAST->doit();                        // behaviours, erase, animate, move, retire, draw
-    DRAW_SCORE(0);                            // score and high score when due
-    DISPLAYED_PAGE = NON_DISPLAYED_PAGE;      // show the new frame at the retrace
-    GAME_DISPLAY->showPg(DISPLAYED_PAGE);
-    GAME_DISPLAY->cycle();                    // one palette-cycling step
-    GAME_SND_MANAGER->doit();                 // one sound step
-    ZND_DOIT();                               // the game's rules
-    if (STOP_GAME != 0) {                     // the game ends with this frame
+    GAME_FRAME();
+    if (STOP_GAME != 0) {  // the game ends with this frame
       STOP_ALL();
       return;
     }
   }
+}
+
+void GAME_FRAME() {
+  NON_DISPLAYED_PAGE = DISPLAYED_PAGE ^ 1;  // draw on the page not shown
+  CHECK_KEYS();                             // demo script, Esc, sound switch, Tibbo's controls
+  GAME_CAST->doit();                        // behaviours, erase, animate, move, retire, draw
+  DRAW_SCORE(0);                            // score and high score when due
+  DISPLAYED_PAGE = NON_DISPLAYED_PAGE;      // show the new frame at the retrace
+  GAME_DISPLAY->showPg(DISPLAYED_PAGE);
+  GAME_DISPLAY->cycle();                    // one palette-cycling step
+  GAME_SND_MANAGER->doit();                 // one sound step
+  ZND_DOIT();                               // the game's rules
 }
 
 void ZND_DOIT() {

@@ -25,7 +25,6 @@ constexpr int16_t PATROL_RIGHT = 500;
 // The living boss flies up when its bottom reaches this line, and stops climbing above the top.
 constexpr int16_t LOW_POINT = 260;
 constexpr int16_t HIGH_POINT = 5;
-constexpr int16_t FLOOR_Y = 310;
 
 // Builds one arm that follows the body at offset (in pixels) and picks its cels at random.
 actor* ADD_ARM(const char* name, const int16_t* offset) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int16_t FLOOR_Y = 310;
-constexpr int16_t RIGHT_WALL = 640;
 // A pod or fireball whose bottom passes this line has reached the floor.
 constexpr int16_t ENEMY_FLOOR = 308;
 // Frames a power-up lies on the floor before it goes.

@@ -12,9 +12,6 @@
 
 namespace {
 
-// The floor line of the play field and the right wall, half-pixels.
-constexpr int16_t FLOOR_Y = 310;
-constexpr int16_t RIGHT_WALL = 640;
 // A ball's bounce strength never drops below this.
 constexpr int16_t WEAKEST_BOUNCE = 30;
 // The flying score's last frame is the one whose age, taken before counting, passes this.

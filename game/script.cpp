@@ -6,11 +6,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
+#include "file_io.h"
 #include "host.h"
 #include "key.h"
 
@@ -25,8 +25,7 @@ uint8_t LAST_KEY_RECORDED = 0;
 namespace {
 
 constexpr const char* SCRIPT_FILE = "scripts.znd";
-constexpr uint8_t ESC_KEY = 0x01;
-constexpr uint8_t PAUSE_KEY = 0x19;  // P
+constexpr uint8_t PAUSE_KEY = KEY_P;  // the code a pause entry holds
 
 // The speaker alone for ms milliseconds, then silence.
 void SPEAKER_SIGNAL(unsigned hz, unsigned ms) {
@@ -113,7 +112,7 @@ void RECORDING_STEP(script* the_script) {
     ADD_A_CYCLE(the_script);
     return;
   }
-  const bool esc_down = GR_KEYS[ESC_KEY] != 0;
+  const bool esc_down = GR_KEYS[KEY_ESC] != 0;
   bool new_entry = false;
   if (esc_down) {
     STOP_RECORDING();
@@ -144,14 +143,7 @@ void LOAD_ALL_SCRIPTS() {
   // Bytes the file does not reach keep the values the scripts have now.
   uint8_t bytes[SCRIPT_FILE_SIZE];
   SCRIPTS_TO_BYTES(bytes);
-  size_t done = 0;
-  while (done < sizeof bytes) {
-    const ssize_t n = read(file, bytes + done, sizeof bytes - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) std::perror("Error");
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  if (READ_FULLY(file, bytes, sizeof bytes) < 0) std::perror("Error");
   close(file);
   SCRIPTS_FROM_BYTES(bytes);
 }
@@ -204,18 +196,9 @@ void SAVE_ALL_SCRIPTS() {
   } else {
     uint8_t bytes[SCRIPT_FILE_SIZE];
     SCRIPTS_TO_BYTES(bytes);
-    size_t done = 0;
-    while (done < sizeof bytes) {
-      const ssize_t n = write(file, bytes + done, sizeof bytes - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        if (n == 0) errno = EIO;
-        std::perror("Error");
-        break;
-      }
-      done += static_cast<size_t>(n);
-    }
-    if (close(file) != 0 && done == sizeof bytes) std::perror("Error");
+    const bool written = WRITE_FULLY(file, bytes, sizeof bytes);
+    if (!written) std::perror("Error");
+    if (close(file) != 0 && written) std::perror("Error");
   }
   SPEAKER_SIGNAL(2500, 1500);
 }

@@ -22,6 +22,11 @@
 
 struct a_round;
 
+// The play field in half-pixels: x from 0 to the right wall (exclusive), y from 0 down to the
+// floor line, below which the status bar lies.
+constexpr int16_t FLOOR_Y = 310;
+constexpr int16_t RIGHT_WALL = 640;
+
 // ---- Objects and pointers ---------------------------------------------------------------
 
 // Tibbo's actor; a new one is made at every round start.

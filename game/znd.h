@@ -19,6 +19,9 @@
 void INIT_GAME();
 // One game's frame loop: runs until STOP_GAME is set or GAME_FINISHED.
 void FRAME_LOOP();
+// One pass of the frame loop: keys, cast, score, page flip at the retrace, palette cycling,
+// sound, rules.
+void GAME_FRAME();
 // The per-frame rules: freeze count, a hit on Tibbo, the stage routine, the round end.
 void ZND_DOIT();
 // Ends everything that runs on its own: actors, palette cycling, sounds.

@@ -15,8 +15,9 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import zlib
+
+from run_dir import fresh_run_dir
 
 HEADLESS = RUN_DIR = SHOTS = None
 FAILURES = []
@@ -29,12 +30,8 @@ PAGE_BASES = {0: 0, 1: 16000, 2: 32000, 3: 48000}
 class Run:
     def __init__(self, name, keys="", pokes=(), frames=1000, shots=()):
         self.name = name
-        work = tempfile.mkdtemp(prefix="zandoro-front-")
+        work = fresh_run_dir(RUN_DIR, "zandoro-front-")
         try:
-            for f in os.listdir(RUN_DIR):
-                src = os.path.join(RUN_DIR, f)
-                if os.path.isfile(src) and f != "high.scr":
-                    shutil.copy(src, work)
             with open(os.path.join(work, "keys.txt"), "w") as f:
                 f.write(keys)
             cmd = [HEADLESS, "--dir", work, "--frames", str(frames), "--keys",

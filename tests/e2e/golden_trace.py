@@ -22,16 +22,13 @@ import shlex
 import shutil
 import subprocess
 import sys
-import tempfile
+
+from run_dir import fresh_run_dir
 
 
 def run_case(headless, run_dir, case_dir):
-    work = tempfile.mkdtemp(prefix="zandoro-golden-")
+    work = fresh_run_dir(run_dir, "zandoro-golden-")
     try:
-        for name in os.listdir(run_dir):
-            src = os.path.join(run_dir, name)
-            if os.path.isfile(src) and name != "high.scr":
-                shutil.copy(src, work)
         trace = os.path.join(work, "trace.jsonl")
         with open(os.path.join(case_dir, "args")) as f:
             args = shlex.split(f.read())

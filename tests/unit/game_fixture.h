@@ -110,19 +110,8 @@ class GameFixture : public ::testing::Test {
     CONTROL = 1;
   }
 
-  // One pass of the game's frame loop without the page flip's wait mattering: keys, cast,
-  // score, flip, palette, sound, rules.
-  static void Frame() {
-    NON_DISPLAYED_PAGE = DISPLAYED_PAGE ^ 1;
-    CHECK_KEYS();
-    GAME_CAST->doit();
-    DRAW_SCORE(0);
-    DISPLAYED_PAGE = NON_DISPLAYED_PAGE;
-    GAME_DISPLAY->showPg(DISPLAYED_PAGE);
-    GAME_DISPLAY->cycle();
-    GAME_SND_MANAGER->doit();
-    ZND_DOIT();
-  }
+  // One pass of the game's frame loop.
+  static void Frame() { GAME_FRAME(); }
 
   // Just the cast's pass, for behaviour tests that do not want the rules.
   static void CastPass() {

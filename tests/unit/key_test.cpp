@@ -15,8 +15,7 @@
 
 namespace {
 
-constexpr uint8_t KEY_A = 0x1E, KEY_S = 0x1F, KEY_LEFT_SHIFT = 0x2A, KEY_F1 = 0x3B, KEY_F10 = 0x44,
-                  KEY_LEFT = 0x4B;
+constexpr uint8_t KEY_A = 0x1E, KEY_LEFT_SHIFT = 0x2A;
 
 void PRESS(uint8_t code, bool grey = false) { pc::deliver_key(code, grey, true); }
 void RELEASE(uint8_t code, bool grey = false) { pc::deliver_key(code, grey, false); }

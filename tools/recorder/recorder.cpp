@@ -69,7 +69,6 @@
 
 namespace {
 
-constexpr uint8_t KEY_LEFT = 0x4B, KEY_RIGHT = 0x4D, KEY_ALT = 0x38, KEY_SPACE = 0x39;
 constexpr uint8_t NO_KEY = 0;  // a pause: nothing held
 
 constexpr int FLOOR_Y = 310;
@@ -938,7 +937,7 @@ void TRACE_FRAME(int frame) {
   if (!LOG) return;
   std::fprintf(LOG, "F%d ego %d,%d p%d k%d%d%d%d%d |", frame, EGO->x, EGO->y, EGO->position,
                GR_KEYS[KEY_LEFT], GR_KEYS[KEY_RIGHT], GR_KEYS[KEY_SPACE], GR_KEYS[KEY_ALT],
-               GR_KEYS[0x19]);
+               GR_KEYS[KEY_P]);
   for (int i = 0; i < GAME_CAST->size; ++i) {
     const actor* a = GAME_CAST->the_actors[i];
     if (a->type == 1 || a->type == 3 || a->type == 5 || a->type == 9)
@@ -1079,7 +1078,7 @@ recording RECORD_ROUND(uint8_t r) {
     lefts += e.key == KEY_LEFT && e.cycles > 0;
     rights += e.key == KEY_RIGHT && e.cycles > 0;
     jumps += e.key == KEY_ALT && e.cycles > 0;
-    pauses += e.key == 0x19;
+    pauses += e.key == KEY_P;
   }
   if (LOG) std::fflush(LOG);
   char line[300];
