@@ -173,12 +173,24 @@ void actor::cycle() {
   signal.new_looping = 0;
 }
 
+namespace {
+
+// The pixel row below the last that an actor from top with rows rows may touch: clip_y while
+// clipping (never above top), else the cel's own bottom.
+int16_t CLIPPED_BOTTOM(const actor& a, int16_t top, int16_t rows) {
+  const int16_t bottom = static_cast<int16_t>(top + rows);
+  if (!a.signal.clipping || a.clip_y >= bottom) return bottom;
+  return a.clip_y > top ? a.clip_y : top;
+}
+
+}  // namespace
+
 void actor::erase() {
   if (signal.draw_only) return;
   const int16_t sx = static_cast<int16_t>(x_otherp >> 1);
   const int16_t sy = static_cast<int16_t>(y_otherp >> 1);
   const int16_t ex = static_cast<int16_t>(sx + (w_otherp >> 1));
-  const int16_t ey = static_cast<int16_t>(sy + (h_otherp >> 1));
+  const int16_t ey = CLIPPED_BOTTOM(*this, sy, static_cast<int16_t>(h_otherp >> 1));
   COPYSCREENTOSCREENX(sx, sy, ex, ey, sx, sy, PAGE_OFFSETS[2], PAGE_OFFSETS[NON_DISPLAYED_PAGE & 3],
                       320, 320);
 }
@@ -186,10 +198,11 @@ void actor::erase() {
 void actor::draw() {
   if (signal.deleting) return;
   const uint16_t base = PAGE_OFFSETS[NON_DISPLAYED_PAGE & 3];
+  const int16_t rows = static_cast<int16_t>(CLIPPED_BOTTOM(*this, shifty, shifth) - shifty);
   if (fast_actor == 1) {
-    COPYSCREENTOSCREENMASKEDX(0, 0, shiftw, shifth, shiftx, shifty, fast_cels[cur_cel], base, 320);
+    COPYSCREENTOSCREENMASKEDX(0, 0, shiftw, rows, shiftx, shifty, fast_cels[cur_cel], base, 320);
   } else {
-    COPYSYSTEMTOSCREENMASKEDX(0, 0, shiftw, shifth, shiftx, shifty, cels[cur_cel]->sprite_data,
+    COPYSYSTEMTOSCREENMASKEDX(0, 0, shiftw, rows, shiftx, shifty, cels[cur_cel]->sprite_data,
                               base, shiftw, 320);
   }
 }

@@ -7,8 +7,10 @@
 //
 // Choices of ours where the behaviour leaves room:
 // - The hooks are typed function pointers (actor_doit, actor_mover) rather than void*.
-// - The clipping operation is not provided (the game never clips); its fields are declared so
-//   the layout stays whole.
+// - The clipping operation is kept to one cut: while signal.clipping is set, the rows from pixel
+//   row clip_y down are neither drawn nor erased (the game cuts what sinks into the floor, so it
+//   never paints over the status bar). The other clipping fields are declared so the layout
+//   stays whole.
 // - actor is final: gfxobj's destructor is not virtual, and the cast deletes actors as actors.
 // - TOUCHING, the engine utility between two actors, lives here beside the actor it reads.
 // - Every field the constructor does not name starts at 0 (null) as well.
@@ -108,7 +110,7 @@ class actor final : public gfxobj {
   int16_t shifth = 0;
   int16_t shiftw = 0;
   int16_t clip_x = 0;
-  int16_t clip_y = 0;
+  int16_t clip_y = 0;  // while clipping: the first pixel row not drawn
   int16_t clip_width = 0;
   int16_t clip_height = 0;
   uint8_t cycler = 0;       // 0 to 5, see cycle

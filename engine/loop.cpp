@@ -113,6 +113,7 @@ void preloads::add(unsigned char* name_in, unsigned char is_fast) {
   if (OPENELEMENT(element) == -1) TERMINATE("Can't open view file!");
   if (ELEMENTREAD(&made->max_cel, 1) != 1) TERMINATE("Read error max_cel!");
   if (made->max_cel > MAX_CELS) TERMINATE("Too many cels in view!");
+  if (made->max_cel == 0) TERMINATE("View has no cels!");
   for (int c = 0; c < made->max_cel; ++c) {
     MaskedImage* cel = new (std::nothrow) MaskedImage();
     if (!cel) TERMINATE("No room for masked Image load!");

@@ -9,7 +9,7 @@
 //
 // Choices of ours where the view format says nothing:
 // - max_cel above 8 ends the program with "Too many cels in view!" (a loop holds 8 cels);
-//   max_cel 0 is a loop without cels.
+//   max_cel 0 ends it with "View has no cels!": every actor that takes a loop shows its cel 0.
 // - A cel of width or height 0 is simply empty: no pixel data is read and sprite_data is an
 //   empty allocation. download treats it by the usual rules: ImageWidth from the formula and
 //   high rows, so a cel of height 0 gets alignments of 0 rows, and one of width 0 gets rows of

@@ -50,7 +50,7 @@ void TERMINATE(const char* string_in) {
   HOST_PRINT((std::string(string_in) + "\n").c_str());
   DSPCLOSE();
   CLOSEWORX();
-  HOST_EXIT(0);
+  HOST_EXIT(1);
 }
 
 void BEEP() {

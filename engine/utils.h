@@ -30,7 +30,8 @@ uint8_t ONE_OUT_OF(unsigned int max_in);
 // One step of the library generator scaled to 0 .. num - 1 (r * num / 32768, 32-bit signed).
 int16_t RANDOM(int num);
 
-// The program's one fatal exit: text mode, the message and a line end, exit status 0.
+// The program's one fatal exit: text mode, the message and a line end, exit status 1 (a fatal
+// end never reports success to the shell or a launcher).
 [[noreturn]] void TERMINATE(const char* string_in);
 [[noreturn]] inline void TERMINATE(const unsigned char* string_in) {
   TERMINATE(reinterpret_cast<const char*>(string_in));

@@ -232,8 +232,8 @@ void SHOW_SHIELD_FLAG() {
 
 void HIDE_SHIELD_FLAG() {
   if (!SHIELD_FLAG_ON) return;
-  // This rectangle takes in the stop icon's place too; STOP_FLAG_ON stays as it was.
-  FILLRECTANGLEX(ICON_X, STOP_ICON_Y, ICON_X + ICON_WIDE, SHIELD_ICON_Y + ICON_HIGH,
+  // Its own well only: the stop icon above it may still be showing.
+  FILLRECTANGLEX(ICON_X, SHIELD_ICON_Y, ICON_X + ICON_WIDE, SHIELD_ICON_Y + ICON_HIGH,
                  PAGE_OFFSETS[0], 0);
   SHIELD_FLAG_ON = 0;
 }

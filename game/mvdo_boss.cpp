@@ -39,6 +39,14 @@ actor* ADD_ARM(const char* name, const int16_t* offset) {
   return ACT;
 }
 
+// The beaten boss sinks until its top is 50 half-pixels above the floor line, lower than the
+// body and its explosions reach: what goes below the line is not drawn, so the status bar stays
+// clear and the boss goes down into the floor.
+void CUT_AT_THE_FLOOR(actor* a) {
+  a->signal.clipping = 1;
+  a->clip_y = FLOOR_Y / 2;
+}
+
 }  // namespace
 
 void BOSS2_INIT() {
@@ -90,6 +98,7 @@ void BOSS2_DOIT(actor* me) {
       me->x_step = me->x < 320 ? 1 : -1;
       me->y_step = 1;
       me->aux_int3 = 1;
+      CUT_AT_THE_FLOOR(me);
       me->aux_act1->set_cycle(0, 0);
       me->aux_act2->set_cycle(0, 0);
       ACT = GAME_CAST->add(BLU_EXP_DOIT, nullptr, 1);
@@ -158,6 +167,7 @@ void BLU_EXP_DOIT(actor* me) {
   if (me->cur_cel != me->max_cel - 1) return;
   ACT = GAME_CAST->add(BLU_EXP_DOIT, nullptr, 1);
   ACT->init(0, 0, 2, "blu_exp.l", 2, TYPE_DECOR);
+  CUT_AT_THE_FLOOR(ACT);
   // The first number gives y, the second x.
   const int dy = MY_RAND() % 40;
   const int dx = MY_RAND() % 40;

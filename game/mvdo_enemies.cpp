@@ -93,6 +93,7 @@ void PUP_DOIT(actor* me) {
       // Everything gained from power-ups is taken back.
       SNOT_SHOT = 0;
       BALLS_FROZEN = 0;
+      HIDE_STOP_FLAG();  // the slow-down ends with its icon
       SHLD_ON = 0;
       SHLD_COUNT = 0;
       MAX_SHOT = 1;

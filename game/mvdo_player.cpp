@@ -42,7 +42,7 @@ void EGO_MOVER(actor* me, int* x_in, int* y_in) {
     if (new_y + me->height > FLOOR_Y) {
       me->signal.aux1 = 1;
       me->y_step = 0;
-      new_y = static_cast<int16_t>(303 - me->height);
+      new_y = static_cast<int16_t>(FLOOR_Y - me->height);  // on the floor, where he took off
     }
   }
   if (new_x + me->width >= RIGHT_WALL) new_x = static_cast<int16_t>(RIGHT_WALL - 1 - me->width);

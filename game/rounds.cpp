@@ -20,10 +20,13 @@ namespace {
 constexpr int TITLE_Y = 60, ROUND_Y = 70, READY_Y = 80;
 const char* const READY_TEXT = "Get Ready!";
 
-// The x at which a text of this many characters is centred.
+// The x at which a text is centred on the page: its characters are drawn 8 pixels apart.
 int CENTRED_X(const char* text) {
-  return 160 - (9 * static_cast<int>(std::strlen(text))) / 2;
+  return 160 - (8 * static_cast<int>(std::strlen(text))) / 2;
 }
+
+// The bonus line's place is kept for its widest text, so that each count erases the last.
+const char* const WIDEST_BONUS_TEXT = "Bonus ???? X ---";
 
 // Draws the picture element name onto page 2 (its palette into PALETTE, not shown yet).
 void DRAW_BACKGROUND(const char* name, uint8_t page) {
@@ -171,10 +174,10 @@ void END_ROOM() {
   HIDE_SHIELD_FLAG();
 
   for (int i = 1; i <= MEN; ++i) {
-    ERASE_TEXT(100, 60, "Bonus ???? X ---");
+    ERASE_TEXT(CENTRED_X(WIDEST_BONUS_TEXT), TITLE_Y, WIDEST_BONUS_TEXT);
     std::snprintf(TMP2, sizeof TMP2, "%d", i);
     std::snprintf(TMP, sizeof TMP, "Bonus %s X %s", "1000", TMP2);
-    TEXT_XY(100, 60, TMP, 112, 31, 1, 99);
+    TEXT_XY(CENTRED_X(TMP), TITLE_Y, TMP, 112, 31, 1, 99);
     SCORE += 1000u * static_cast<uint32_t>(i);
     DRAW_SCORE(1);
     if (SOUND_ON)
@@ -184,7 +187,7 @@ void END_ROOM() {
     PAUSE(10, 0);
   }
   if (MEN == 0) {
-    TEXT_XY(130, 60, "No Bonus!!", 112, 31, 1, 99);
+    TEXT_XY(CENTRED_X("No Bonus!!"), TITLE_Y, "No Bonus!!", 112, 31, 1, 99);
     GAME_SND_MANAGER->play_now("no_bonus");
   }
   PAUSE(90, 0);

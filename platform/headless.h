@@ -5,7 +5,8 @@
 // default 2000-01-01). Retrace k begins at k / 70 s. A retrace wait jumps to the next retrace; a
 // status poll (retrace, blanking, key waiting) advances the clock by 1 ms, but never past the
 // start of a retrace, which it then counts as a retrace waited for; a delay advances it by its
-// length. So every run with the same input is the same run.
+// length. So every run with the same input is the same run. A read of the time of day takes
+// 10 us and gives the clock plus the frame's read offset (pc.h), fixed by the start time.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,10 @@ void HEADLESS_SCHEDULE_KEYS(const std::vector<ScriptedKey>& events);
 
 // The virtual clock, in ns since the start.
 uint64_t HEADLESS_NOW_NS();
+
+// The time of day that HOST_TIME gives after reads_before more reads and nothing else, without
+// reading it (a read moves the clock on).
+HOST_TIME_OF_DAY HEADLESS_NEXT_TIME(unsigned reads_before = 0);
 
 // Whether the display is in graphics mode (HOST_GRAPHICS_MODE called, HOST_TEXT_MODE not since).
 bool HEADLESS_IN_GRAPHICS_MODE();

@@ -14,6 +14,9 @@
 // on it moves on. The joystick is the scripted one (HEADLESS_SET_JOYSTICK, `joy` lines of the
 // key script); HOST_JOYSTICK is a status poll that reads it after its time has passed. The pad
 // typing keys is the SDL host's matter: here HOST_PAD_AS_KEYS only keeps the flag.
+//
+// Time of day: the start time (--clock) plus the virtual clock plus the frame's read offset;
+// each read takes 10 us of virtual time.
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +47,9 @@ constexpr uint64_t RETRACES_PER_SECOND = 70;
 constexpr uint64_t RETRACE_NS = NS_PER_SECOND * 2 / (RETRACES_PER_SECOND * 449);
 constexpr uint64_t BLANKING_NS = NS_PER_SECOND * 45 / (RETRACES_PER_SECOND * 449);
 constexpr uint64_t NS_PER_DAY = 86400ull * NS_PER_SECOND;
+// A read of the time of day takes this long, so that a loop that draws random numbers until
+// one suits sees the clock move, as it would on a real machine.
+constexpr uint64_t TIME_READ_NS = 10000;
 
 uint64_t tick_time(uint64_t k) { return k * NS_PER_SECOND / RETRACES_PER_SECOND; }
 // The last retrace begun at or before t: the largest k with tick_time(k) <= t (tick_time rounds
@@ -62,6 +68,7 @@ struct HeadlessState {
   bool graphics = false;
   bool sound_card = true;
   uint64_t clock_start_ns = 12ull * 3600 * NS_PER_SECOND;
+  uint64_t last_time_read_ns = 0;  // the time of day the last read gave, since the day began
   int year = 2000, month = 1, day = 1;
   std::vector<ScriptedKey> keys;
   size_t next_key = 0;
@@ -429,11 +436,32 @@ void HOST_PAD_AS_KEYS(bool on) { state().pad_as_keys = on; }
 
 void HOST_DELAY_MS(unsigned ms) { advance_to(state().now_ns + ms * NS_PER_MS); }
 
-HOST_TIME_OF_DAY HOST_TIME() {
-  const uint64_t t = (state().clock_start_ns + state().now_ns) % NS_PER_DAY;
-  const uint64_t ms = t / NS_PER_MS;
+namespace {
+
+// The time of day a read gives after reads_before more reads: the virtual clock plus the
+// frame's read offset (seeded by the start time, so each --clock is its own run), never behind
+// the read before it.
+uint64_t time_of_day_ns(unsigned reads_before) {
+  const HeadlessState& s = state();
+  uint64_t now = s.now_ns, t = s.last_time_read_ns;
+  for (unsigned read = 0; read <= reads_before; ++read, now += TIME_READ_NS)
+    t = std::max(t, s.clock_start_ns + now + pc::time_read_offset_ns(s.clock_start_ns, tick_at(now)));
+  return t;
+}
+
+}  // namespace
+
+HOST_TIME_OF_DAY HEADLESS_NEXT_TIME(unsigned reads_before) {
+  const uint64_t ms = time_of_day_ns(reads_before) % NS_PER_DAY / NS_PER_MS;
   return {static_cast<uint8_t>(ms / 3600000), static_cast<uint8_t>(ms / 60000 % 60),
           static_cast<uint8_t>(ms / 1000 % 60), static_cast<uint16_t>(ms % 1000)};
+}
+
+HOST_TIME_OF_DAY HOST_TIME() {
+  const HOST_TIME_OF_DAY t = HEADLESS_NEXT_TIME(0);
+  state().last_time_read_ns = time_of_day_ns(0);
+  advance_to(state().now_ns + TIME_READ_NS);
+  return t;
 }
 
 HOST_DATE_TODAY HOST_DATE() {

@@ -3,7 +3,8 @@
 // device with the mixer it plays.
 //
 // Time. Retraces come at tick k = t0 + k / 70 s of one absolute schedule started by
-// HOST_START; HOST_RETRACE_COUNT is the number of ticks passed. The retrace lasts 2 of the
+// HOST_START; HOST_RETRACE_COUNT is the number of ticks passed. The time of day is the real one
+// read at the frame's read offset (pc.h), so random draws do not keep the schedule's beat. The retrace lasts 2 of the
 // frame's 449 lines and vertical blanking 45 of them, both counted from the tick.
 // HOST_WAIT_RETRACE takes the first tick after its call, shows the picture, pumps, sleeps
 // until 1.5 ms before the tick and then naps and yields up to it. A tick that passed while
@@ -1078,8 +1079,15 @@ void HOST_DELAY_MS(unsigned ms) {
 
 bool HOST_SOUND_CARD_WANTED() { return SOUND_CARD_WANTED; }
 
+// The real time of day plus the frame's read offset (pc.h), seeded by the moment the schedule
+// started; never behind the read before it.
 HOST_TIME_OF_DAY HOST_TIME() {
-  const auto now = std::chrono::system_clock::now();
+  static std::chrono::system_clock::time_point last_read;
+  const auto offset = std::chrono::nanoseconds(
+      pc::time_read_offset_ns(SCHEDULE_ORIGIN, ticks_at(sdl_host::now_ns())));
+  const auto now = std::max(last_read, std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+                                           std::chrono::system_clock::now() + offset));
+  last_read = now;
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;

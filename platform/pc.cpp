@@ -212,6 +212,14 @@ void close_requested() {
 
 bool stdout_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
+uint64_t time_read_offset_ns(uint64_t seed, uint64_t retrace) {
+  // A splitmix64 step of the run and the frame: every frame of a run gets its own offset.
+  uint64_t z = seed + (retrace + 1) * 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return (z ^ (z >> 31)) % TIME_READ_SPREAD_NS;
+}
+
 }  // namespace pc
 
 // ---- The host functions that are the same on every host ----

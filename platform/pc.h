@@ -58,6 +58,17 @@ int read_char();
 // The close routine set by HOST_SET_CLOSE_ROUTINE; runs it, or exits when there is none.
 void close_requested();
 
+// ---- Clock ----
+
+// How far into frame `retrace` the game reads the time of day, 0 to TIME_READ_SPREAD_NS - 1 ns,
+// the same for every read of run `seed` in that frame. The game seeds its random numbers from
+// the clock's milliseconds at each draw; on the machines it was written for, a frame's work
+// before the draw took a few milliseconds that varied from frame to frame, while on these hosts
+// it takes microseconds right after the retrace. Without this offset the reads of every frame
+// fall on one fixed beat of the 70 Hz schedule and the numbers run in short cycles.
+constexpr uint64_t TIME_READ_SPREAD_NS = 3000000;
+uint64_t time_read_offset_ns(uint64_t seed, uint64_t retrace);
+
 // ---- Console ----
 
 // Whether standard output is a terminal (decides ANSI colour).

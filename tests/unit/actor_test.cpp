@@ -214,7 +214,7 @@ TEST_F(ActorTest, MissingLoopEndsTheProgram) {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         a.init(0, 0, 0, name, 2, 0);
       },
-      ::testing::ExitedWithCode(0), "(^|\n)Preload not found!\n$");
+      ::testing::ExitedWithCode(1), "(^|\n)Preload not found!\n$");
 }
 
 TEST_F(ActorTest, PutAtMapxyDoublesPixelsAndWrapsAtSixteenBits) {

@@ -89,7 +89,7 @@ TEST_F(CastTest, TheThirtyFifthActorEndsTheProgram) {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         cast_.add(nullptr, nullptr, 1);
       },
-      ::testing::ExitedWithCode(0), "(^|\n)Cast full!\n$");
+      ::testing::ExitedWithCode(1), "(^|\n)Cast full!\n$");
 }
 
 TEST_F(CastTest, ARetiredActorIsErasedFromEachPageOverTwoFramesThenDeleted) {

@@ -234,6 +234,20 @@ TEST_F(EventsTest, PowerUpKindsFollowTheFreezeAndTheExtraPlayerRules) {
   EXPECT_EQ(GOT_A_CROSS, 1);
 }
 
+TEST_F(EventsTest, TheKindIsDrawnAgainUntilAllowedEvenFromADrawThatRepeatsItself) {
+  // At millisecond 414 the draw after 19418 is 19418 again, the extra player's kind: with the
+  // clock standing still the redraw would never end. Each read of the clock takes its time.
+  while (HEADLESS_NEXT_TIME().millisecond != 414) HEADLESS_ADVANCE_NS(100000);
+  ASSERT_EQ(NEXT_RAND(19418), 19418);
+  ASSERT_EQ(19418 % 11, 3);
+  LAST_RAND = 19418;
+  GOT_A_CROSS = 1;
+  PUP_COUNT = 0;
+  ADD_PUP(100, 100);
+  EXPECT_NE(ACT->aux_int1, 3);
+  EXPECT_EQ(GOT_A_CROSS, 1);
+}
+
 TEST_F(EventsTest, PowerUpsAreRefusedLowOnTheFieldOrWithTwoOut) {
   const int actors = GAME_CAST->size;
   ADD_PUP(100, 241);
@@ -365,7 +379,7 @@ TEST_F(EventsTest, AnUnknownScoreEndsTheProgram) {
           dup2(STDERR_FILENO, STDOUT_FILENO);
           SCORE_AT(100, 100, v);
         },
-        ::testing::ExitedWithCode(0), "(^|\n)Can't add that score!\n$");
+        ::testing::ExitedWithCode(1), "(^|\n)Can't add that score!\n$");
   }
 }
 
@@ -435,7 +449,7 @@ TEST_F(EventsTest, HidingTheStopIconClearsItsPlaceOnly) {
   EXPECT_EQ(READPIXELX(190, 166, PAGE_OFFSETS[0]), MARK);
 }
 
-TEST_F(EventsTest, HidingTheShieldIconClearsTheStopIconsPlaceToo) {
+TEST_F(EventsTest, HidingTheShieldIconClearsItsPlaceOnly) {
   SHOW_STOP_FLAG();
   SHOW_SHIELD_FLAG();
   MARK_STATUS_BAR();
@@ -444,7 +458,7 @@ TEST_F(EventsTest, HidingTheShieldIconClearsTheStopIconsPlaceToo) {
   EXPECT_EQ(STOP_FLAG_ON, 1);
   for (int y = 160; y < 195; ++y)
     for (int x = 186; x < 210; ++x) {
-      const bool inside = x >= 190 && x < 206 && y >= 166 && y < 190;
+      const bool inside = x >= 190 && x < 206 && y >= 182 && y < 190;
       ASSERT_EQ(READPIXELX(x, y, PAGE_OFFSETS[0]), inside ? 0 : MARK) << x << "," << y;
       ASSERT_EQ(READPIXELX(x, y, PAGE_OFFSETS[1]), MARK);
     }
@@ -468,7 +482,7 @@ TEST_F(EventsTest, AMissingIconLoopEndsTheProgram) {
           THE_PRELOADS = &empty;
           c.show();
         },
-        ::testing::ExitedWithCode(0), std::string("(^|\n)") + c.message + "\n$");
+        ::testing::ExitedWithCode(1), std::string("(^|\n)") + c.message + "\n$");
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "actor.h"
 #include "cast.h"
+#include "headless.h"
 #include "host.h"
 #include "key.h"
 #include "levels.h"
@@ -136,10 +137,10 @@ class GameFixture : public ::testing::Test {
 // An actor's loop name as a string.
 inline std::string NAME(const actor* a) { return reinterpret_cast<const char*>(a->loop_name); }
 
-// The number MY_RAND gives next when LAST_RAND is last: the virtual clock stands still
-// within a test, so the sequence is known.
-inline uint16_t NEXT_RAND(uint16_t last) {
-  LIB_SRAND(static_cast<uint16_t>(last + HOST_TIME().millisecond));
+// The number MY_RAND gives when LAST_RAND is last and reads_before other clock reads (other
+// draws) come first, from the time its own read of the clock will give.
+inline uint16_t NEXT_RAND(uint16_t last, unsigned reads_before = 0) {
+  LIB_SRAND(static_cast<uint16_t>(last + HEADLESS_NEXT_TIME(reads_before).millisecond));
   return static_cast<uint16_t>(LIB_RAND());
 }
 

@@ -2,6 +2,8 @@
 // scripted keys with Pause, and the BIOS type-ahead buffer beneath the key routine.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "headless.h"
 #include "host.h"
 #include "pc.h"
@@ -34,15 +36,39 @@ TEST(HeadlessHost, PollsSeeBlankingThenPassTheFrameAndLandOnTheRetrace) {
   EXPECT_EQ(polls, 11);                        // 14.3 ms frame in 1 ms polls
 }
 
-TEST(HeadlessHost, TimeOfDayFollowsTheVirtualClock) {
-  const HOST_TIME_OF_DAY before = HOST_TIME();
-  const uint64_t ms_before =
-      ((before.hour * 60u + before.minute) * 60u + before.second) * 1000u + before.millisecond;
+// Milliseconds since midnight of a time of day.
+uint64_t MS_OF_DAY(const HOST_TIME_OF_DAY& t) {
+  return ((t.hour * 60u + t.minute) * 60u + t.second) * 1000u + t.millisecond;
+}
+
+TEST(HeadlessHost, TimeOfDayIsTheVirtualClockReadAtAVaryingMomentOfTheFrame) {
+  // The clock starts at 12:00:00.000. A read gives the virtual clock plus its frame's offset of
+  // under 3 ms, never goes back, and takes 10 us; a delay moves it on by its length.
+  constexpr uint64_t NOON_MS = 12 * 3600 * 1000;
+  std::set<uint64_t> offsets;
+  uint64_t last = 0;
+  for (int frame = 0; frame < 200; ++frame) {
+    HOST_WAIT_RETRACE();
+    for (int read = 0; read < 3; ++read) {
+      const uint64_t now = HEADLESS_NOW_NS();
+      const uint64_t promised = MS_OF_DAY(HEADLESS_NEXT_TIME());
+      EXPECT_EQ(MS_OF_DAY(HOST_TIME()), promised);
+      EXPECT_EQ(HEADLESS_NOW_NS(), now + 10000);
+      const uint64_t ms = MS_OF_DAY(HEADLESS_NEXT_TIME());
+      const uint64_t clock_ms = NOON_MS + HEADLESS_NOW_NS() / 1000000;
+      EXPECT_GE(ms, clock_ms);
+      EXPECT_LE(ms, clock_ms + 3);
+      EXPECT_GE(ms, last);
+      last = ms;
+      if (read == 0) offsets.insert(ms - clock_ms);
+    }
+  }
+  EXPECT_EQ(offsets.size(), 4u);  // 0 to 3 ms: the frames' reads do not keep one beat
+  const uint64_t before = MS_OF_DAY(HOST_TIME());
   HOST_DELAY_MS(1234);
-  const HOST_TIME_OF_DAY after = HOST_TIME();
-  const uint64_t ms_after =
-      ((after.hour * 60u + after.minute) * 60u + after.second) * 1000u + after.millisecond;
-  EXPECT_EQ(ms_after - ms_before, 1234u);
+  const uint64_t after = MS_OF_DAY(HOST_TIME());
+  EXPECT_GE(after - before, 1234u - 3);
+  EXPECT_LE(after - before, 1234u + 3);
 }
 
 TEST(HeadlessHost, ScriptedKeysArriveAsTheirRetraceWaitReturns) {

@@ -129,9 +129,8 @@ TEST_F(PreloadsTest, ReadsTheElementsCelsAndNoMore) {
   element[0] = 3;
   const std::vector<uint8_t> fourth = {1, 1, 99};  // a fourth cel the element does not count
   element.insert(element.end(), fourth.begin(), fourth.end());
-  Open({{"KIDSHOOT.L", element}, {"NONE.L", {0}}});
+  Open({{"KIDSHOOT.L", element}});
   table_.add("kidshoot.l", 0);
-  table_.add("none.l", 1);
 
   loop* l = table_.find("kidshoot.l");
   ASSERT_NE(l, nullptr);
@@ -151,14 +150,6 @@ TEST_F(PreloadsTest, ReadsTheElementsCelsAndNoMore) {
               want[c].pixels);
   }
   for (int c = 3; c < 8; ++c) EXPECT_EQ(l->cels[c], nullptr);
-
-  // max_cel 0: a loop without cels; making it fast takes no room.
-  loop* none = table_.find("none.l");
-  ASSERT_NE(none, nullptr);
-  EXPECT_EQ(none->max_cel, 0);
-  EXPECT_EQ(none->is_fast, 1);
-  EXPECT_EQ(DOWNLOAD_POS, 48000);
-  EXPECT_EQ(table_.size, 2);
 }
 
 TEST_F(PreloadsDeathTest, BadElementsEndTheProgramWithTheirMessage) {
@@ -179,6 +170,7 @@ TEST_F(PreloadsDeathTest, BadElementsEndTheProgramWithTheirMessage) {
       {"second cel without height", {2, 1, 1, 7, 3}, 0, "Read error image_height!"},
       {"element smaller than the file holds", {1, 2, 1, 5, 6}, 4, "Error reading in sprite!"},
       {"more cels than a loop holds", nine_cels, 0, "Too many cels in view!"},
+      {"no cels", {0}, 0, "View has no cels!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,7 +180,7 @@ TEST_F(PreloadsDeathTest, BadElementsEndTheProgramWithTheirMessage) {
           dup2(STDERR_FILENO, STDOUT_FILENO);
           table_.add("bad.l", 0);
         },
-        ::testing::ExitedWithCode(0), std::string("(^|\n)") + c.message + "\n$");
+        ::testing::ExitedWithCode(1), std::string("(^|\n)") + c.message + "\n$");
   }
   Open({{"RUNR.L", VIEW({{1, 1, {7}}})}});
   EXPECT_EXIT(
@@ -196,7 +188,7 @@ TEST_F(PreloadsDeathTest, BadElementsEndTheProgramWithTheirMessage) {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         table_.add("runl.l", 0);
       },
-      ::testing::ExitedWithCode(0), "(^|\n)Can't open view file!\n$");
+      ::testing::ExitedWithCode(1), "(^|\n)Can't open view file!\n$");
 }
 
 TEST_F(PreloadsDeathTest, TheTableHoldsAHundredLoops) {
@@ -215,7 +207,7 @@ TEST_F(PreloadsDeathTest, TheTableHoldsAHundredLoops) {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         table_.add("100.l", 0);
       },
-      ::testing::ExitedWithCode(0), "(^|\n)Preloads full!\n$");
+      ::testing::ExitedWithCode(1), "(^|\n)Preloads full!\n$");
 }
 
 // ---- loop::download ----
@@ -424,7 +416,7 @@ TEST_F(LoopDeathTest, DownloadStopsWhereTheCacheEnds) {
           DOWNLOAD_POS = c.start;
           table_.add("big.l", 1);
         },
-        ::testing::ExitedWithCode(0), "(^|\n)Cel cache full!\nuntouched\n$");
+        ::testing::ExitedWithCode(1), "(^|\n)Cel cache full!\nuntouched\n$");
   }
 }
 

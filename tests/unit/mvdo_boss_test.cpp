@@ -10,6 +10,7 @@
 
 #include "game_fixture.h"
 #include "host.h"
+#include "planar.h"
 #include "utils.h"
 
 class MvdoBossTest : public GameFixture {
@@ -361,6 +362,39 @@ TEST_F(MvdoBossTest, BeatenBossSinksWithAJitterUntilTheRoundIsDone) {
   EXPECT_EQ(y, 270);
 }
 
+TEST_F(MvdoBossTest, TheSunkBossAndItsExplosionsLeaveTheStatusBarAlone) {
+  for (int hit = 0; hit < 11; ++hit) Hit();
+  ASSERT_EQ(BOSS->aux_int3, 1);
+  // Where the round ends: the top 50 half-pixels above the floor line, the body reaching below it.
+  BOSS->put_at_mapxy(300, FLOOR_Y - 50, 0);
+  ASSERT_GT(BOSS->y + BOSS->height, FLOOR_Y);
+  constexpr uint8_t MARK = 0x5A;
+  constexpr int FLOOR_ROW = FLOOR_Y / 2;
+  for (int page = 0; page < 3; ++page)
+    FILLRECTANGLEX(0, FLOOR_ROW, 320, 200, PAGE_OFFSETS[page], MARK);
+  for (int frame = 0; frame < 60; ++frame) {
+    CastPass();
+    for (int y = FLOOR_ROW; y < 200; ++y)
+      for (int x = 0; x < 320; ++x)
+        ASSERT_EQ(READPIXELX(x, y, PAGE_OFFSETS[DISPLAYED_PAGE]), MARK)
+            << "frame " << frame << " at " << x << "," << y;
+  }
+  EXPECT_EQ(ROOM_DONE, 1);
+  // Above the line the body is drawn as ever (the explosions taken away, which draw over it).
+  for (actor* blue : WITH_DOIT(BLU_EXP_DOIT)) GAME_CAST->remove(blue);
+  CastPass();
+  const MaskedImage* cel = BOSS->cels[BOSS->cur_cel];
+  int drawn = 0;
+  for (int y = BOSS->shifty; y < FLOOR_ROW; ++y)
+    for (int x = 0; x < cel->wide; ++x) {
+      const uint8_t pixel = cel->sprite_data[(y - BOSS->shifty) * cel->wide + x];
+      if (pixel == 0) continue;
+      ++drawn;
+      EXPECT_EQ(READPIXELX(BOSS->shiftx + x, y, PAGE_OFFSETS[DISPLAYED_PAGE]), pixel);
+    }
+  EXPECT_GT(drawn, 0);
+}
+
 TEST_F(MvdoBossTest, BlueExplosionOnItsLastCelStartsTheNextRoundTheBoss) {
   actor* blue = GAME_CAST->add(BLU_EXP_DOIT, nullptr, 1);
   blue->init(0, 0, 2, "blu_exp.l", 2, TYPE_DECOR);
@@ -374,7 +408,7 @@ TEST_F(MvdoBossTest, BlueExplosionOnItsLastCelStartsTheNextRoundTheBoss) {
   uint16_t first = 0, second = 0;
   for (uint32_t last = 0; last < 65536; ++last) {
     first = NEXT_RAND(static_cast<uint16_t>(last));
-    second = NEXT_RAND(first);
+    second = NEXT_RAND(first, 1);
     if (first % 40 != second % 40) {
       LAST_RAND = static_cast<uint16_t>(last);
       break;

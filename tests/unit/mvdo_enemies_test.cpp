@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "planar.h"
 
 namespace {
 
@@ -156,6 +157,8 @@ TEST_F(MvdoEnemiesTest, EachKindsGainOnTheFloorAndInAJump) {
 TEST_F(MvdoEnemiesTest, ExtraPlayerTakesBackEverythingGainedFromPowerUps) {
   SNOT_SHOT = 1;
   BALLS_FROZEN = 1;
+  FROZEN_COUNT = 200;
+  SHOW_STOP_FLAG();  // the slow-down's warning
   SHLD_ON = 1;
   SHLD_COUNT = 100;
   MAX_SHOT = 6;
@@ -164,10 +167,33 @@ TEST_F(MvdoEnemiesTest, ExtraPlayerTakesBackEverythingGainedFromPowerUps) {
   EXPECT_EQ(MEN, 3);
   EXPECT_EQ(SNOT_SHOT, 0);
   EXPECT_EQ(BALLS_FROZEN, 0);
+  EXPECT_EQ(STOP_FLAG_ON, 0);  // its icon goes with it
   EXPECT_EQ(SHLD_ON, 0);
   EXPECT_EQ(SHLD_COUNT, 0);
   EXPECT_EQ(MAX_SHOT, 1);
   EXPECT_EQ(EGO_SPEED, 6);
+}
+
+TEST_F(MvdoEnemiesTest, AShieldEndingInASlowDownsWarningLeavesTheStopIconShowing) {
+  BALLS_FROZEN = 1;
+  FROZEN_COUNT = 200;
+  SHOW_STOP_FLAG();
+  ADD_SHLD();
+  SHLD_COUNT = 0;  // its last frame
+  CastPass();
+  EXPECT_EQ(SHLD_ON, 0);
+  EXPECT_EQ(SHIELD_FLAG_ON, 0);
+  EXPECT_EQ(STOP_FLAG_ON, 1);
+  const MaskedImage* cel = THE_PRELOADS->find("pu_stop.l")->cels[0];
+  int opaque = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const uint8_t pixel = cel->sprite_data[y * cel->wide + x];
+      if (pixel == 0) continue;
+      ++opaque;
+      ASSERT_EQ(READPIXELX(190 + x, 166 + y, PAGE_OFFSETS[0]), pixel) << x << "," << y;
+    }
+  EXPECT_GT(opaque, 0);
 }
 
 TEST_F(MvdoEnemiesTest, FreezeTakenDuringAFreezeStartsOver) {

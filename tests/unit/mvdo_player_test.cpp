@@ -38,7 +38,7 @@ class MvdoPlayerTest : public GameFixture {};
 
 // ---- Tibbo -------------------------------------------------------------------------------------
 
-TEST_F(MvdoPlayerTest, JumpClimbs36LandsOnItsTwentyFifthStepAndThenStands) {
+TEST_F(MvdoPlayerTest, JumpClimbs36LandsOnItsTwentyFifthStepWhereItTookOffAndThenStands) {
   const int h = EGO->height;
   const int y0 = 310 - h;
   ASSERT_EQ(EGO->y, y0);
@@ -59,7 +59,7 @@ TEST_F(MvdoPlayerTest, JumpClimbs36LandsOnItsTwentyFifthStepAndThenStands) {
   }
   EXPECT_EQ(y0 - top, 36);
   CastPass();  // the 25th step lands
-  EXPECT_EQ(EGO->y, 303 - h);
+  EXPECT_EQ(EGO->y, y0);
   EXPECT_EQ(EGO->signal.aux1, 1);
   EXPECT_EQ(EGO->y_step, 0);
   CastPass();  // and the next frame stands in the shooting pose
@@ -67,7 +67,7 @@ TEST_F(MvdoPlayerTest, JumpClimbs36LandsOnItsTwentyFifthStepAndThenStands) {
   EXPECT_EQ(EGO->position, 2);
   EXPECT_EQ(EGO->x_step, 0);
   EXPECT_EQ(EGO->y_step, 0);
-  EXPECT_EQ(EGO->y, 303 - h);
+  EXPECT_EQ(EGO->y, y0);
   EXPECT_EQ(NAME(EGO), "kidshoot.l");
 }
 

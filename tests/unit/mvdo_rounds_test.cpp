@@ -103,7 +103,7 @@ TEST_F(MvdoRoundsTest, StageRoutineSendsAPodByChanceButNeverInTheFirstOrBossRoun
     FreshRound(c.round);
     BOSS_ROUND = c.boss_round;
     FORCE_CHANCE(ROUND_DIFFICULTY * 4u, c.chance);
-    const uint16_t x = static_cast<uint16_t>(NEXT_RAND(NEXT_RAND(LAST_RAND)) % 600);
+    const uint16_t x = static_cast<uint16_t>(NEXT_RAND(NEXT_RAND(LAST_RAND), 1) % 600);
     STAGE_0_DOIT();
     EXPECT_EQ(ALIEN_COUNT, c.pod ? 1 : 0);
     EXPECT_EQ(CountType(TYPE_ALIEN), c.pod ? 1 : 0);

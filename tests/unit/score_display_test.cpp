@@ -98,7 +98,7 @@ TEST_F(ScoreDisplayTest, AMissingDigitEndsTheProgram) {
         THE_PRELOADS = &empty;
         INIT_DIGITS();
       },
-      ::testing::ExitedWithCode(0), "(^|\n)Digit not found!\n$");
+      ::testing::ExitedWithCode(1), "(^|\n)Digit not found!\n$");
 }
 
 TEST_F(ScoreDisplayTest, AForcedDrawingShowsBothNumbersOnBothPages) {

@@ -53,7 +53,7 @@ TEST(MyRand, SeedsWithLastResultPlusTheClockMilliseconds) {
   for (const auto& c : cases) {
     HOST_DELAY_MS(c.advance_ms);
     LAST_RAND = c.last_rand;
-    const uint16_t ms = HOST_TIME().millisecond;
+    const uint16_t ms = HEADLESS_NEXT_TIME().millisecond;
     const uint16_t expected = FIRST_STEP(static_cast<uint16_t>(c.last_rand + ms));
     LIB_SRAND(4321);  // MY_RAND must not depend on the generator's state before it
     EXPECT_EQ(MY_RAND(), expected) << "LAST_RAND " << c.last_rand << ", ms " << ms;
@@ -63,7 +63,10 @@ TEST(MyRand, SeedsWithLastResultPlusTheClockMilliseconds) {
 
 TEST(MyRand, CallsWithinOneMillisecondStillDiffer) {
   LAST_RAND = 123;
-  const uint16_t ms = HOST_TIME().millisecond;
+  // Two reads of the clock in one millisecond (a read takes 10 us).
+  while (HEADLESS_NEXT_TIME(0).millisecond != HEADLESS_NEXT_TIME(1).millisecond)
+    HEADLESS_ADVANCE_NS(10000);
+  const uint16_t ms = HEADLESS_NEXT_TIME().millisecond;
   const uint16_t first = MY_RAND();
   const uint16_t second = MY_RAND();
   EXPECT_EQ(second, FIRST_STEP(static_cast<uint16_t>(first + ms)));
@@ -183,7 +186,7 @@ TEST(Beep, SoundsForTwentyMillisecondsThenStops) {
   EXPECT_FALSE(HEADLESS_MIXER().speaker_on());
 }
 
-TEST(TerminateDeathTest, PrintsTheMessageAndExitsWithZero) {
+TEST(TerminateDeathTest, PrintsTheMessageAndExitsWithOne) {
   const std::string messages[] = {"Out of heap!", ""};
   const std::string path = ::testing::TempDir() + "zandoro_terminate_stdout.txt";
   for (const std::string& message : messages) {
@@ -194,7 +197,7 @@ TEST(TerminateDeathTest, PrintsTheMessageAndExitsWithZero) {
           HOST_GRAPHICS_MODE();
           TERMINATE(message.c_str());
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(1), "");
     std::ifstream printed(path);
     std::stringstream text;
     text << printed.rdbuf();

@@ -467,7 +467,7 @@ bool EGO_STEP(ego_state& e, uint8_t key) {
     if (ny + SIZES.run_h > FLOOR_Y) {
       e.landed = true;
       e.ys = 0;
-      ny = 303 - SIZES.run_h;
+      ny = FLOOR_Y - SIZES.run_h;
     }
   }
   if (nx + SIZES.ego_w >= FIELD_RIGHT) nx = 639 - SIZES.ego_w;
