@@ -174,6 +174,11 @@ unsigned char* prompt_box::init(const unsigned char* string_in, unsigned char ma
 
   int c = HOST_GETCH();
   while (c != KEY_ENTER) {
+    if (c == 0) {  // an extended key (cursor, function key): its scan code follows, both ignored
+      HOST_GETCH();
+      c = HOST_GETCH();
+      continue;
+    }
     if (c == KEY_ESC) {
       result[0] = 0;
       return result;
@@ -191,7 +196,6 @@ unsigned char* prompt_box::init(const unsigned char* string_in, unsigned char ma
         BEEP();
       }
     } else if (length < max_len) {
-      // Taken as typed: an extended key's 0 goes in too, and the string then ends there.
       result[length] = static_cast<unsigned char>(c);
       result[length + 1] = 0;
       clear_field();

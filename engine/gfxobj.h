@@ -16,6 +16,8 @@
 // - A pic's size is the element's size taken as 16 bits; the whole block is allocated, and the
 //   bytes an element short of its claimed size could not give are zero, never left unset.
 // - The prompt's result is allocated with new[]; the caller delete[]s it.
+// - The prompt ignores an extended key whole, without a beep even at full length: taken as
+//   typed, its 0 would end the name there.
 // - Strings are byte strings (unsigned char); const char* overloads let literals pass straight in.
 #pragma once
 
@@ -89,8 +91,9 @@ class prompt_box final : public text_box {
   using text_box::init;
   // Shows string_in as the caption above an input field and reads keys until Enter: returns
   // the typed line of at most max_len codes as a new[] string owned by the caller, or an empty
-  // one on Esc. Backspace deletes; every other code is taken as typed, an extended key as its
-  // two codes 0 and scan code. A key at full length, or Backspace on an empty field, beeps.
+  // one on Esc. Backspace deletes; an extended key (its two codes 0 and scan code) is ignored;
+  // every other code is taken as typed. A key at full length, or Backspace on an empty field,
+  // beeps.
   // The box stays on screen until the prompt box is destroyed.
   unsigned char* init(const unsigned char* string_in, unsigned char max_len);
   unsigned char* init(const char* string_in, unsigned char max_len) {

@@ -16,6 +16,10 @@
 //   because every title loop puts DEMO_SND_SAVE back into SOUND_ON, and the choice is meant to
 //   last for the run rather than be undone by the next game.
 // - The credits centre their lines for the font's 8-pixel characters.
+// - Esc on the title quits only on a fresh press, one that went down after the title saw it up:
+//   an Esc held in from a game, the table or one of the title's own screens does not quit.
+// - The finale blanks the last 80 rows of page 1, which its background does not reach and which
+//   the scroll brings into view.
 #include <cstring>
 
 #include "host.h"
@@ -94,6 +98,9 @@ void SHOW_INSTRUCTIONS() {
 }  // namespace
 
 void START_TITLE_LOOP() {
+  // Esc was up at the last look: only then does Esc down quit (it may be held in from a game, the
+  // table or the credits). F10 quits at once.
+  bool esc_been_up = !GR_KEYS[KEY_ESC];
   DEMO_MODE = 1;
   SOUND_ON = DEMO_SND_SAVE;
   CLEAR_ALL_PAGES();
@@ -118,7 +125,7 @@ void START_TITLE_LOOP() {
       DEMO_MODE = 0;
       break;
     }
-    if (GR_KEYS[KEY_F10] || GR_KEYS[KEY_ESC]) QUIT_GAME();
+    if (GR_KEYS[KEY_F10] || (GR_KEYS[KEY_ESC] && esc_been_up)) QUIT_GAME();
     if (GR_KEYS[KEY_F3] || GR_KEYS[KEY_F4]) {
       if (GR_KEYS[KEY_F3])
         SHOW_ABOUT();
@@ -138,6 +145,7 @@ void START_TITLE_LOOP() {
       SOUND_ON = 0;
       break;
     }
+    esc_been_up = !GR_KEYS[KEY_ESC];
   }
   CLEAR_ALL_PAGES();
 }
@@ -260,6 +268,8 @@ void SHOW_FINALE() {
   for (int j = 0; j < 160; ++j)
     FILLRECTANGLEX(0, static_cast<int16_t>(2 * j), 320, static_cast<int16_t>(2 * j + 2),
                    PAGE_OFFSETS[0], static_cast<uint8_t>(160 + j / 2));
+  // Rows 320 to 399, the bottom of page 1, still hold the boss round's last frame.
+  FILLRECTANGLEX(0, 320, 320, 400, PAGE_OFFSETS[0], 0);
 
   TEXT_XY(130, 10, "You Win!", 48, 31, 1, 0);
   static const char* const STORY[9] = {

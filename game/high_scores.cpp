@@ -1,6 +1,6 @@
-// high_scores.cpp -- the screens after a game: the name entry for a score that makes the table,
-// and the table itself over a field of random dots. Owns nothing; the table is the SCORE
-// module's, changed here only through SAVE_NEW_SCORE.
+// high_scores.cpp -- the screens after a game: the name entry for a score that makes the table
+// (never after a demonstration), and the table itself over a field of random dots. Owns
+// nothing; the table is the SCORE module's, changed here only through SAVE_NEW_SCORE.
 #include <cstdio>
 #include <cstring>
 
@@ -23,7 +23,7 @@ constexpr int TABLE_WAIT = 600;
 
 void CHECK_FOR_HIGH_SCORE() {
   const uint8_t place = IS_RECORD(255, SCORE);
-  if (place == 0) return;
+  if (place == 0 || DEMO_MODE) return;  // a demonstration never enters the table
   GAME_DISPLAY->showPg(0);
   GAME_DISPLAY->cls(0, 0);
   GAME_DISPLAY->setPalette();  // the game may have ended faded to black

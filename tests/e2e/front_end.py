@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """front_end.py -- the screens around the games, end to end on the headless game.
 
-Each case is one run of zandoro-headless in a fresh copy of the run folder (no high.scr), with a
-key script, pokes and a trace; the checks read the trace (display page and start, game state),
-the program's output and exit status, the high.scr it wrote and the screenshots it took.
+Each case is one run of zandoro-headless in a fresh copy of the run folder (no high.scr unless the
+case puts one there), with a key script, pokes and a trace; the checks read the trace (display
+page and start, game state), the program's output and exit status, the high.scr it wrote and the
+screenshots it took.
 Where a moment depends on play (a hit, the length of a round's ending) a first run finds it in
 the trace and a second run sends its keys from there.
 
 Usage: front_end.py HEADLESS RUN_DIR [--shots DIR]   (--shots keeps every screenshot in DIR)
 """
+import collections
 import json
 import os
 import shutil
@@ -28,10 +30,13 @@ PAGE_BASES = {0: 0, 1: 16000, 2: 32000, 3: 48000}
 
 
 class Run:
-    def __init__(self, name, keys="", pokes=(), frames=1000, shots=()):
+    def __init__(self, name, keys="", pokes=(), frames=1000, shots=(), files=None):
         self.name = name
         work = fresh_run_dir(RUN_DIR, "zandoro-front-")
         try:
+            for file_name, data in (files or {}).items():
+                with open(os.path.join(work, file_name), "wb") as f:
+                    f.write(data)
             with open(os.path.join(work, "keys.txt"), "w") as f:
                 f.write(keys)
             cmd = [HEADLESS, "--dir", work, "--frames", str(frames), "--keys",
@@ -67,6 +72,9 @@ class Run:
             shutil.rmtree(work, ignore_errors=True)
 
     def at(self, retrace):
+        """The trace line of a retrace; past the end of the run, one whose every key is None."""
+        if retrace > len(self.trace):
+            return collections.defaultdict(lambda: None)
         return self.trace[retrace - 1]
 
     def first(self, predicate, after=0):
@@ -231,6 +239,20 @@ def idle_demonstration():
     check_shot(run, "demonstration", 20)
 
 
+def demonstration_over_an_empty_table():
+    # Every entry of an empty high.scr is 0, so the demonstration's score would make the table.
+    run = Run("demo_empty_table", "2900 down F10\n", frames=3000, files={"high.scr": b""})
+    ended_well(run)
+    stop = run.first(lambda l: l["demo"] == 1 and l["stop"] != 0)
+    check(stop is not None and run.at(stop)["score"] > 0, "the demonstration scores and ends", run)
+    if stop is None:
+        return
+    back = run.first(lambda l: l["page"] == 3, after=stop)
+    check(run.at(stop + 100)["page"] == 0, "the table after it", run)
+    check(back is not None and stop + 600 < back < stop + 800, "then the title, no name asked", run)
+    check(run.high == b"", "high.scr as it was", run)
+
+
 def find_prompt(run, after):
     """The retrace at which the game's end shows page 0 cleared for the name prompt."""
     return run.first(lambda l: l["stop"] != 0 and l["page"] == 0, after=after)
@@ -244,8 +266,10 @@ def high_score_entry():
     if stop is None:
         return
     prompt = stop + 200  # well after the fade and the game-over sample
-    keys = "100 down F1\n102 up F1\n%d type Mira\n%d down Enter\n%d up Enter\n" % (
-        prompt, prompt + 20, prompt + 22)
+    # A cursor key amid the name types nothing.
+    keys = ("100 down F1\n102 up F1\n%d type Mi\n%d down Left\n%d up Left\n%d type ra\n"
+            "%d down Enter\n%d up Enter\n" % (prompt, prompt + 5, prompt + 6, prompt + 8,
+                                               prompt + 20, prompt + 22))
     run = Run("entry", keys, pokes, frames=prompt + 800,
               shots=[(prompt - 1, "prompt"), (prompt + 15, "name_typed"),
                      (prompt + 200, "table")])
@@ -276,15 +300,28 @@ def high_score_entry():
           "no entry saved", run)
 
 
-def esc_skips_the_entry():
-    run = Run("esc", "100 down F1\n102 up F1\n400 down Esc\n402 up Esc\n500 down F10\n",
+def esc_back_to_the_title():
+    # Esc held for 6 retraces, an ordinary press, leaves the game: no entry, and the title
+    # stays until Esc is pressed anew.
+    run = Run("esc", "100 down F1\n102 up F1\n400 down Esc\n406 up Esc\n500 down Esc\n",
               ["390:score=250000"], frames=1000)
     ended_well(run)
     check(run.at(400)["stop"] == 0 and run.at(401)["stop"] != 0, "Esc stops the game", run)
     check(all(line["page"] in (3, None) or line["retrace"] < 406 for line in run.trace[400:499]),
           "straight back to the title", run)
     check(run.at(499)["page"] == 3, "the title", run)
+    check(500 < len(run.trace) <= 505, "a fresh Esc on the title ends the program", run)
     check(run.high is not None and record(run.high, 1)[0] == DEFAULT_FIRST, "no entry", run)
+
+    # Esc ends the table after a demonstration and is still held when the title comes.
+    run = Run("esc_table", "600 down A\n601 up A\n700 down Esc\n760 up Esc\n900 down Esc\n",
+              frames=2000)
+    ended_well(run)
+    check(run.at(650)["page"] == 0, "the table after the demonstration", run)
+    back = run.first(lambda l: l["page"] == 3, after=700)
+    check(back is not None and back < 760, "Esc ends the table: the title with Esc held", run)
+    check(run.at(899)["page"] == 3, "the title stays", run)
+    check(900 < len(run.trace) <= 905, "a fresh Esc on the title ends the program", run)
 
 
 def sound_choice_outlasts_a_game():
@@ -334,6 +371,12 @@ def finale():
           "a finished entry at place 1: %s" % (record(run.high, 1) if run.high else None,), run)
     for label in ("top", "rolling", "end", "credits", "table"):
         check_shot(run, label, 10)
+    end_shot = run.shots.get("end")
+    if end_shot:
+        # Page 1 whole: the background's last 120 rows, then black, not the boss round's frame.
+        check(colours(end_shot, 0, 120, 320, 200) == {(0, 0, 0)}, "black below the background",
+              run)
+        check(len(colours(end_shot, 0, 0, 320, 120)) > 10, "the background above it", run)
     table = run.shots.get("table")
     if table:
         # The completion mark before place 1 (x 50, row 40) is drawn.
@@ -349,8 +392,9 @@ def main():
         del args[i:i + 2]
         os.makedirs(SHOTS, exist_ok=True)
     HEADLESS, RUN_DIR = args
-    for case in (title_and_screens, idle_demonstration, high_score_entry, esc_skips_the_entry,
-                 sound_choice_outlasts_a_game, quit_from_the_title, finale):
+    for case in (title_and_screens, idle_demonstration, demonstration_over_an_empty_table,
+                 high_score_entry, esc_back_to_the_title, sound_choice_outlasts_a_game,
+                 quit_from_the_title, finale):
         print("case", case.__name__)
         case()
     print("%d passed, %d failed" % (CHECKS - len(FAILURES), len(FAILURES)))

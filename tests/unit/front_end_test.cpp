@@ -1,8 +1,12 @@
 // front_end_test.cpp -- the title loop and its screens: the instruction pages' layout, the set-up
-// screen's keys and joystick, the idle count, the start keys and the screens the F keys open.
+// screen's keys and joystick, the idle count, the start keys, the screens the F keys open, when
+// Esc quits, and the finale.
 // Owns nothing beyond its fixture; keys are scheduled on the headless host's retraces.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -10,6 +14,8 @@
 
 #include "front_end_fixture.h"
 #include "gfxobj.h"
+#include "sound.h"
+#include "utils.h"
 #include "znd.h"
 
 namespace {
@@ -267,4 +273,76 @@ TEST_F(FrontEndTest, F3OpensTheCreditsF4TheSetupBothTogetherTheCredits) {
     EXPECT_LE(HOST_RETRACE_COUNT() - back_on_title, 422u);
     GAME_DISPLAY->stop_cycling();
   }
+}
+
+namespace {
+
+// The retrace at which the title loop under test began, and a report of the quit against it.
+uint64_t TITLE_START = 0;
+void REPORT_QUIT(int) {
+  std::fprintf(stderr, "quit %llu retraces in\n",
+               static_cast<unsigned long long>(HOST_RETRACE_COUNT() - TITLE_START));
+}
+
+}  // namespace
+
+TEST_F(FrontEndTest, EscQuitsTheTitleOnlyOnAPressThatBeganThere) {
+  struct Case {
+    const char* what;
+    bool held_in;      // Esc is down as the title loop begins (held from a game or the table)
+    const char* keys;  // retraces from the title loop's start
+    bool quits;  // on the key of retrace 100 (the exit waits 3 more), else on to a demonstration
+  };
+  const Case cases[] = {
+      {"held in from a game, then let go", true, "6 up Esc", false},
+      {"held in, let go, pressed again", true, "6 up Esc\n100 down Esc", true},
+      {"F10 while Esc is held in", true, "100 down F10", true},
+      {"pressed on the credits, held back onto the title", false,
+       "20 down F3\n22 up F3\n60 down Esc\n200 down Space\n202 up Space\n300 up Esc", false},
+      {"a fresh press", false, "100 down Esc", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          GAME_SND_MANAGER = new snd_manager(ZANDORO_RUN_DIR "/data.znd");
+          if (c.held_in) {
+            KEYS("1 down Esc");
+            PAUSE(1, 0);
+          }
+          TITLE_START = HOST_RETRACE_COUNT();
+          KEYS(c.keys);
+          HEADLESS_SET_EXIT_TRAP(REPORT_QUIT);
+          START_TITLE_LOOP();
+          std::fprintf(stderr, "the title went on, demo %d\n", DEMO_MODE);
+          std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(c.quits ? 0 : 3),
+        c.quits ? "Thank you for playing Zandoro!\r?\n(.|\n)*quit 103 retraces in"
+                : "the title went on, demo 1");
+  }
+}
+
+// ---- The finale ----
+
+TEST_F(FrontEndTest, TheFinaleBlanksWhatItsBackgroundLeavesOfPageOne) {
+  GAME_DISPLAY->cls(9, 0);  // the boss round's last frame on both display pages
+  GAME_DISPLAY->cls(9, 1);
+  KEYS("2000 down Space\n2002 up Space");  // leaves the credits that follow
+  const uint64_t start = HOST_RETRACE_COUNT();
+  SHOW_FINALE();
+
+  // Page 1 whole after the fade up, 240 frames and 200 rows, each five frames and the retrace
+  // at which the new start is shown.
+  EXPECT_EQ(FIRST_SHOWN_AT(PAGE_OFFSETS[1]) - start, 1u + 64 + 240 + 200 * 6);
+  // Page 1 as the scroll left it (the credits draw on page 0): the background's last 120 rows,
+  // colour 210 on, four rows a colour, with the story's last two lines; then black.
+  EXPECT_TRUE(SHOWS_OVER(
+      1, 0, 200,
+      [] {
+        TEXT_XY(30, 0, "baddest under-achiever to ever", 64, 31, 1, 3);
+        TEXT_XY(30, 20, "wield a gloopet shooter!", 64, 31, 1, 3);
+      },
+      [](int, int y) { return static_cast<uint8_t>(y < 120 ? 210 + y / 4 : 0); }));
 }

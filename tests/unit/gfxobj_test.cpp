@@ -20,8 +20,6 @@
 #include "resource.h"
 #include "vga.h"
 
-using namespace std::string_literals;
-
 namespace {
 
 // A background in which neighbouring pixels and rows differ, so a misplaced copy shows.
@@ -75,7 +73,8 @@ int BEEPS() {
 }
 
 constexpr uint16_t ENTER = 0x1C0D, ESC = 0x011B, BACKSPACE = 0x0E08;
-constexpr uint16_t UP = 0x4800;  // an extended key: ASCII 0, scan code 0x48
+// Extended keys: ASCII 0, the scan code in the high byte.
+constexpr uint16_t UP = 0x4800, F1 = 0x3B00;
 
 std::vector<uint16_t> TYPED(const std::string& letters) { return {letters.begin(), letters.end()}; }
 
@@ -239,6 +238,8 @@ TEST_F(GfxTest, PromptBoxLayoutOfTheNameEntry) {
       {"at once", {ENTER}, "", 126},
       {"after typing", std::vector<uint16_t>{BACKSPACE} + TYPED("ab") + std::vector{ENTER}, "ab",
        142},
+      {"an extended key moves nothing",
+       TYPED("a") + std::vector{UP} + TYPED("b") + std::vector{ENTER}, "ab", 142},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -276,7 +277,7 @@ TEST_F(GfxTest, PromptBoxEditsTheLine) {
     int beeps;
     size_t keys_read;
   };
-  const std::vector<uint16_t> enter{ENTER}, esc{ESC}, bs{BACKSPACE}, up{UP};
+  const std::vector<uint16_t> enter{ENTER}, esc{ESC}, bs{BACKSPACE}, up{UP}, f1{F1};
   const Case cases[] = {
       {"nine letters keep eight", 8, TYPED("abcdefghi") + enter, "abcdefgh", 1, 10},
       {"backspace on an empty field", 8, bs + TYPED("x") + enter, "x", 1, 3},
@@ -285,11 +286,9 @@ TEST_F(GfxTest, PromptBoxEditsTheLine) {
       {"escape after typing", 8, TYPED("ab") + esc + TYPED("c") + enter, "", 0, 3},
       {"escape at once", 8, esc, "", 0, 1},
       {"enter at once", 8, enter, "", 0, 1},
-      {"an extended key is 0 and its scan code", 8, TYPED("a") + up + TYPED("b") + enter,
-       "a\0\x48"
-       "b"s,
-       0, 4},
-      {"an extended key at full length beeps twice", 1, TYPED("a") + up + enter, "a", 2, 3},
+      {"an extended key is ignored", 8, TYPED("a") + up + TYPED("b") + enter, "ab", 0, 4},
+      {"an extended key at full length does not beep", 1, TYPED("a") + up + enter, "a", 0, 3},
+      {"a held function key types nothing", 8, f1 + f1 + f1 + TYPED("c") + enter, "c", 0, 5},
       {"no room at all", 0, TYPED("a") + bs + enter, "", 3, 3},
   };
   for (const Case& c : cases) {
@@ -500,7 +499,7 @@ TEST(GfxDeathTest, MissingPictureEndsTheProgram) {
           if (open_file) STARTRESOURCE(container.path.c_str());
           pic picture("pic_none.pcx");
         },
-        ::testing::ExitedWithCode(0), "(^|\n)Can't open pic file!\n$");
+        ::testing::ExitedWithCode(1), "(^|\n)Can't open pic file!\n$");
   }
 }
 

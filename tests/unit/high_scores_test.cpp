@@ -56,14 +56,40 @@ class HighScoresTest : public FrontEndFixture {
 
 // ---- The name entry ----
 
-TEST_F(HighScoresTest, AScoreThatDoesNotBeatPlaceTenShowsNothing) {
-  const std::vector<uint8_t> file = FILE_BYTES(dir_.file("high.scr"));
-  SCORE = 32500;  // equal to place 10: older entries win ties
-  const uint64_t start = HOST_RETRACE_COUNT();
-  CHECK_FOR_HIGH_SCORE();
-  EXPECT_EQ(HOST_RETRACE_COUNT(), start);
-  EXPECT_EQ(FILE_BYTES(dir_.file("high.scr")), file);
-  EXPECT_STREQ(RETURN_ELEMENT(9, 2), "Quib");
+TEST_F(HighScoresTest, NoEntryForAScoreBelowPlaceTenNorForADemonstration) {
+  struct Case {
+    const char* what;
+    bool zero_table;  // high.scr holds 220 zero bytes: every entry is 0
+    uint32_t score;
+    uint8_t demo;
+  };
+  const Case cases[] = {
+      {"a score equal to place 10: older entries win ties", false, 32500, 0},
+      {"a demonstration's score above place 1", false, 250000, 1},
+      {"a demonstration over a table of zeros", true, 3800, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    INIT_SCORES_FILE();
+    if (c.zero_table) {
+      std::ofstream(dir_.file("high.scr"), std::ios::binary)
+          .write(std::string(SCORE_FILE_SIZE, '\0').data(), SCORE_FILE_SIZE);
+      LOAD_SCORES_IN();
+    }
+    const std::vector<uint8_t> file = FILE_BYTES(dir_.file("high.scr"));
+    score_element table[SCORE_PLACES];
+    std::memcpy(table, GAME_HIGHS, sizeof table);
+    SCORE = c.score;
+    DEMO_MODE = c.demo;
+    KEYS("1 down Enter\n2 up Enter");  // should a prompt come, Enter answers it
+    const uint64_t start = HOST_RETRACE_COUNT();
+    CHECK_FOR_HIGH_SCORE();
+    EXPECT_EQ(HOST_RETRACE_COUNT(), start);
+    EXPECT_EQ(FILE_BYTES(dir_.file("high.scr")), file);
+    EXPECT_EQ(std::memcmp(table, GAME_HIGHS, sizeof table), 0);
+    PAUSE(2, 0);  // the Enter goes by
+    while (HOST_KBHIT()) HOST_GETCH();
+  }
 }
 
 TEST_F(HighScoresTest, ATypedNameIsSavedAtItsPlaceWithTheCompletionMark) {
