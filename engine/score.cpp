@@ -4,11 +4,14 @@
 #include "score.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "file_io.h"
 
@@ -24,10 +27,36 @@ int SYSTEM_FSYNC(int fd) { return ::fsync(fd); }
 int SYSTEM_CLOSE(int fd) { return ::close(fd); }
 int SYSTEM_RENAME(const char* from, const char* to) { return std::rename(from, to); }
 int SYSTEM_UNLINK(const char* path) { return ::unlink(path); }
+long SYSTEM_READLINK(const char* path, char* buffer, size_t size) {
+  return ::readlink(path, buffer, size);
+}
+int SYSTEM_FSTAT(int fd, struct stat* st) { return ::fstat(fd, st); }
+int SYSTEM_FCHMOD(int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode_t>(mode)); }
+int SYSTEM_FCHOWN(int fd, unsigned uid, unsigned gid) {
+  return ::fchown(fd, static_cast<uid_t>(uid), static_cast<gid_t>(gid));
+}
+long SYSTEM_PWRITE(int fd, const void* buffer, size_t count, long offset) {
+  return ::pwrite(fd, buffer, count, static_cast<off_t>(offset));
+}
+int SYSTEM_FTRUNCATE(int fd, long length) { return ::ftruncate(fd, static_cast<off_t>(length)); }
 
-constexpr score_file_ops SYSTEM_OPS = {SYSTEM_OPEN,   SYSTEM_READ,  SYSTEM_WRITE,
-                                       SYSTEM_FSYNC,  SYSTEM_CLOSE, SYSTEM_RENAME,
-                                       SYSTEM_UNLINK, HOST_DATE,    HOST_TIME};
+constexpr score_file_ops SYSTEM_OPS = {
+    .open = SYSTEM_OPEN,
+    .read = SYSTEM_READ,
+    .write = SYSTEM_WRITE,
+    .fsync = SYSTEM_FSYNC,
+    .close = SYSTEM_CLOSE,
+    .rename = SYSTEM_RENAME,
+    .unlink = SYSTEM_UNLINK,
+    .readlink = SYSTEM_READLINK,
+    .fstat = SYSTEM_FSTAT,
+    .fchmod = SYSTEM_FCHMOD,
+    .fchown = SYSTEM_FCHOWN,
+    .pwrite = SYSTEM_PWRITE,
+    .ftruncate = SYSTEM_FTRUNCATE,
+    .today = HOST_DATE,
+    .now = HOST_TIME,
+};
 
 // The failed file step's report, in the standard error form: "Error: <system text>\n".
 void REPORT(int error) { std::fprintf(stderr, "Error: %s\n", std::strerror(error)); }
@@ -71,41 +100,234 @@ void TABLE_IMAGE(uint8_t* out) {
 
 // ---- File steps; each returns false with errno set on failure ----
 
-// Copies what old holds after its first 220 bytes to the end of temp.
-bool COPY_TAIL(int old, int temp) {
+// The links the system itself follows in one path before it gives up with ELOOP.
+constexpr int MAX_LINKS = 40;
+
+// Turns path into the file it names once symbolic links are followed, each relative link read
+// from its own link's folder. A name that is no link, or cannot be read as one, ends the walk
+// (opening it then tells what is wrong); a longer chain than the system's fails with ELOOP.
+bool FOLLOW_LINKS(std::string& path) {
+  for (int followed = 0;; ++followed) {
+    char link[4096];
+    const long n = SCORE_FILE_OPS.readlink(path.c_str(), link, sizeof link);
+    if (n < 0) return true;
+    if (followed == MAX_LINKS) {
+      errno = ELOOP;
+      return false;
+    }
+    if (static_cast<size_t>(n) >= sizeof link) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    std::string next(link, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    if (next.empty() || next[0] != '/')
+      next.insert(0, slash == std::string::npos ? "" : path.substr(0, slash + 1));
+    path = next;
+  }
+}
+
+// The folder that holds path.
+std::string FOLDER_OF(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The errors that say a new file cannot be had here (no room, no right, no free name) rather
+// than that the disk is failing: for them the table goes into the existing file instead.
+bool NO_ROOM_OR_RIGHT(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EEXIST:
+    case ENAMETOOLONG:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Writes all count bytes at offset, retrying interrupted calls (ENOSPC when one makes no
+// progress).
+bool PWRITE_FULLY(int fd, const uint8_t* buffer, size_t count, long offset) {
+  size_t done = 0;
+  while (done < count) {
+    const long n =
+        SCORE_FILE_OPS.pwrite(fd, buffer + done, count - done, offset + static_cast<long>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Copies what old holds from its position on to the end of temp; *read_failed tells which side
+// failed.
+bool COPY_TAIL(int old, int temp, bool* read_failed) {
   uint8_t buffer[4096];
-  long n = READ_FULLY(old, buffer, SCORE_FILE_SIZE, SCORE_FILE_OPS.read);
-  if (n < 0) return false;
-  if (static_cast<size_t>(n) < SCORE_FILE_SIZE) return true;
+  long n;
   while ((n = READ_FULLY(old, buffer, sizeof buffer, SCORE_FILE_OPS.read)) > 0)
     if (!WRITE_FULLY(temp, buffer, static_cast<size_t>(n), SCORE_FILE_OPS.write)) return false;
+  *read_failed = n < 0;
   return n == 0;
 }
 
-// The table into a new file beside high.scr, flushed, renamed over it. An existing high.scr
-// that cannot be opened for writing is left alone, as a write in place would have failed too.
-bool WRITE_TABLE() {
-  const int old = SCORE_FILE_OPS.open(SCORE_FILE_NAME, O_RDWR, 0);
-  if (old < 0 && errno != ENOENT) return false;
-  const int temp = SCORE_FILE_OPS.open(SCORE_TEMP_NAME, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (temp < 0) {
-    const int error = errno;
-    if (old >= 0) SCORE_FILE_OPS.close(old);
-    errno = error;
-    return false;
-  }
-  uint8_t image[SCORE_FILE_SIZE];
-  TABLE_IMAGE(image);
-  bool ok = WRITE_FULLY(temp, image, sizeof image, SCORE_FILE_OPS.write) && (old < 0 || COPY_TAIL(old, temp)) &&
-            SCORE_FILE_OPS.fsync(temp) == 0;
-  int error = errno;
-  if (old >= 0) SCORE_FILE_OPS.close(old);
-  if (SCORE_FILE_OPS.close(temp) != 0 && ok) ok = false, error = errno;
-  if (ok && SCORE_FILE_OPS.rename(SCORE_TEMP_NAME, SCORE_FILE_NAME) != 0) ok = false, error = errno;
-  if (!ok) SCORE_FILE_OPS.unlink(SCORE_TEMP_NAME);
+// Flushes the folder's entries to disk. A folder that cannot be opened for it is left as it
+// is, and one whose file system does not flush folders (EINVAL) counts as flushed.
+bool SYNC_FOLDER(const std::string& folder) {
+  const int fd = SCORE_FILE_OPS.open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return true;
+  const bool ok = SCORE_FILE_OPS.fsync(fd) == 0 || errno == EINVAL;
+  const int error = errno;
+  SCORE_FILE_OPS.close(fd);
   errno = error;
   return ok;
 }
+
+// The table over the first 220 bytes of old, a plain file of size bytes whose first head_size
+// bytes are head, in one write at offset 0 (within the file's first disk sector), then flushed;
+// the bytes past 220 stay, and nothing is cut off first. If the write or the flush fails the old
+// bytes go back (a file that was shorter is cut back to its size), so the file reads as before.
+bool WRITE_IN_PLACE(int old, const uint8_t* image, const uint8_t* head, size_t head_size,
+                    long size) {
+  if (PWRITE_FULLY(old, image, SCORE_FILE_SIZE, 0) && SCORE_FILE_OPS.fsync(old) == 0) return true;
+  const int error = errno;
+  PWRITE_FULLY(old, head, head_size, 0);
+  if (size < static_cast<long>(SCORE_FILE_SIZE)) SCORE_FILE_OPS.ftruncate(old, size);
+  SCORE_FILE_OPS.fsync(old);
+  errno = error;
+  return false;
+}
+
+// The table into a target that is no plain file (a device such as /dev/null, a pipe): written
+// as it comes, flushed where the target can be (EINVAL: it cannot).
+bool WRITE_THROUGH(int old, const uint8_t* image) {
+  if (!WRITE_FULLY(old, image, SCORE_FILE_SIZE, SCORE_FILE_OPS.write)) return false;
+  return SCORE_FILE_OPS.fsync(old) == 0 || errno == EINVAL;
+}
+
+enum class temp_result { SAVED, FAILED, NO_TEMP };
+
+// The table, then what old holds from its position on, into target + ".tmp", which takes old's
+// owner (where allowed) and mode, is flushed and renamed over target; then target's folder is
+// flushed. old is -1 when there is no target yet (st then unused). NO_TEMP: the temporary file
+// could not be made or filled for want of room or right (and is gone); FAILED: another step
+// failed (the temporary file gone unless it was already renamed, when only the folder's flush
+// failed). errno tells the failing step's error.
+temp_result WRITE_VIA_TEMP(const std::string& target, int old, const struct stat& st,
+                           const uint8_t* image, bool copy_tail) {
+  const std::string temp_name = target + ".tmp";
+  const char* temp_path = temp_name.c_str();
+  SCORE_FILE_OPS.unlink(temp_path);  // one a save cut short left behind
+  const unsigned mode = old >= 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0666;
+  const int temp = SCORE_FILE_OPS.open(temp_path, O_WRONLY | O_CREAT | O_EXCL, mode);
+  if (temp < 0) return NO_ROOM_OR_RIGHT(errno) ? temp_result::NO_TEMP : temp_result::FAILED;
+  bool ok = true;
+  bool read_failed = false;
+  if (old >= 0) {
+    // The owner first: a change of owner may clear mode bits. Not allowed (not root): kept ours.
+    SCORE_FILE_OPS.fchown(temp, static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid));
+    ok = SCORE_FILE_OPS.fchmod(temp, static_cast<unsigned>(st.st_mode & 07777)) == 0;
+  }
+  ok = ok && WRITE_FULLY(temp, image, SCORE_FILE_SIZE, SCORE_FILE_OPS.write) &&
+       (!copy_tail || COPY_TAIL(old, temp, &read_failed)) && SCORE_FILE_OPS.fsync(temp) == 0;
+  int error = errno;
+  if (SCORE_FILE_OPS.close(temp) != 0 && ok) ok = false, error = errno;
+  if (!ok) {
+    SCORE_FILE_OPS.unlink(temp_path);
+    errno = error;
+    return !read_failed && NO_ROOM_OR_RIGHT(error) ? temp_result::NO_TEMP : temp_result::FAILED;
+  }
+  if (SCORE_FILE_OPS.rename(temp_path, target.c_str()) != 0) {
+    error = errno;
+    SCORE_FILE_OPS.unlink(temp_path);
+    errno = error;
+    return temp_result::FAILED;
+  }
+  return SYNC_FOLDER(FOLDER_OF(target)) ? temp_result::SAVED : temp_result::FAILED;
+}
+
+// The table into the file high.scr names: through a new file and a rename where that can be
+// made, else in place (see the header). An existing file that cannot be opened for writing is
+// left alone, as a write in place would have failed too.
+bool WRITE_TABLE() {
+  uint8_t image[SCORE_FILE_SIZE];
+  TABLE_IMAGE(image);
+  std::string target = SCORE_FILE_NAME;
+  if (!FOLLOW_LINKS(target)) return false;
+  struct stat st = {};
+  const int old = SCORE_FILE_OPS.open(target.c_str(), O_RDWR, 0);
+  if (old < 0) {
+    if (errno != ENOENT) return false;
+    return WRITE_VIA_TEMP(target, -1, st, image, false) == temp_result::SAVED;
+  }
+  bool ok = false;
+  uint8_t head[SCORE_FILE_SIZE];
+  long head_size = 0;
+  if (SCORE_FILE_OPS.fstat(old, &st) != 0) {
+    ok = false;
+  } else if (!S_ISREG(st.st_mode)) {
+    ok = WRITE_THROUGH(old, image);
+  } else if ((head_size = READ_FULLY(old, head, sizeof head, SCORE_FILE_OPS.read)) < 0) {
+    ok = false;
+  } else {
+    const size_t kept = static_cast<size_t>(head_size);
+    const long size = static_cast<long>(st.st_size);
+    if (st.st_nlink > 1) {  // a rename would part this name from the others
+      ok = WRITE_IN_PLACE(old, image, head, kept, size);
+    } else {
+      switch (WRITE_VIA_TEMP(target, old, st, image, kept == SCORE_FILE_SIZE)) {
+        case temp_result::SAVED:
+          ok = true;
+          break;
+        case temp_result::FAILED:
+          ok = false;
+          break;
+        case temp_result::NO_TEMP:
+          ok = WRITE_IN_PLACE(old, image, head, kept, size);
+          break;
+      }
+    }
+  }
+  const int error = errno;
+  SCORE_FILE_OPS.close(old);
+  errno = error;
+  return ok;
+}
+
+// SIGXFSZ ignored for as long as the object lives, so that a write past the file-size limit
+// fails with EFBIG instead of ending the program; the program's own disposition comes back
+// after. Scoped to the save, which is this module's only writer, so that nothing else in the
+// program (nor a program it starts, which would inherit an ignored signal) is changed.
+class sigxfsz_ignored {
+ public:
+  sigxfsz_ignored() {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    saved_ = sigaction(SIGXFSZ, &ignore, &before_) == 0;
+  }
+  ~sigxfsz_ignored() {
+    const int error = errno;
+    if (saved_) sigaction(SIGXFSZ, &before_, nullptr);
+    errno = error;
+  }
+  sigxfsz_ignored(const sigxfsz_ignored&) = delete;
+  sigxfsz_ignored& operator=(const sigxfsz_ignored&) = delete;
+
+ private:
+  struct sigaction before_ = {};
+  bool saved_ = false;
+};
 
 // Today's date and the time now, the hour on the 12-hour clock (0 is 12, 13 to 23 are 1 to 11).
 void STAMP(date& d, struct time& t) {
@@ -182,6 +404,7 @@ void LOAD_SCORES_IN() {
 }
 
 void SAVE_ALL_SCORES() {
+  const sigxfsz_ignored no_size_signal;
   if (!WRITE_TABLE()) REPORT(errno);
 }
 

@@ -6,10 +6,20 @@
 //   18 ti_min  19 ti_hour (12-hour clock)  20 ti_hund  21 ti_sec
 // Records are parsed and built byte by byte, so the host's own struct layout never matters.
 //
-// Saving is crash-safe: the 220 bytes (then whatever an older, longer file held after them) go
-// into high.scr.tmp beside it, which is flushed to disk and renamed over high.scr. A failure at
-// any step leaves high.scr exactly as it was, removes the temporary file and is reported on
-// stderr as "Error: " + the system's text for the error; the table in memory is never touched.
+// Saving: high.scr is followed through symbolic links to the file they name, the target (which a
+// shared table may be). Where it can be, the save is crash-safe: the 220 bytes, then whatever an
+// older, longer file held after them, go into the target's name + ".tmp" beside it (high.scr.tmp
+// for a plain high.scr), which takes the old file's mode (and owner, where the system allows),
+// is flushed to disk and renamed over the target; then the folder is flushed. Where a rename
+// would do harm or cannot be had, the 220 bytes are written over the start of the existing file
+// in one write and flushed, the rest of the file kept: when the target has other hard links or
+// is not a plain file, and when the temporary file cannot be made or filled for want of room or
+// right (ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, EEXIST, ENAMETOOLONG). A write in place
+// that fails puts the old bytes back. A failure leaves the old file as it was (the one exception:
+// the folder's flush failing after the rename, when the new table is already in place), removes
+// the temporary file and is reported on stderr as "Error: " + the system's text for the error;
+// the table in memory is never touched. SIGXFSZ is ignored while the save runs, so a write past
+// the file-size limit fails with EFBIG (and the save goes on in place) instead of ending the game.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +32,7 @@ constexpr int SCORE_PLACES = 10;
 constexpr size_t SCORE_RECORD_SIZE = 22;
 constexpr size_t SCORE_FILE_SIZE = SCORE_PLACES * SCORE_RECORD_SIZE;  // 220
 constexpr const char* SCORE_FILE_NAME = "high.scr";
-constexpr const char* SCORE_TEMP_NAME = "high.scr.tmp";
+constexpr const char* SCORE_TEMP_NAME = "high.scr.tmp";  // for a high.scr that is no link
 
 // The system's date and time records. Where <ctime>'s time() is in scope the record has to be
 // named `struct time`, as under the old compilers that had both.
@@ -72,7 +82,7 @@ void INIT_SCORES_FILE();
 // the table as it was. A file that cannot be opened or read is reported and the table kept.
 void LOAD_SCORES_IN();
 
-// Writes the table to high.scr (crash-safe, see above).
+// Writes the table to high.scr (see above); a failure is reported and the game goes on.
 void SAVE_ALL_SCORES();
 
 // The place 1 to 10 score_in would take (a score equal to an entry's goes below it), or 0 when
@@ -96,6 +106,7 @@ const char* RETURN_ELEMENT(unsigned char place, unsigned char flag);
 // The system calls the table is loaded and saved with, and the clock it stamps entries from;
 // the defaults are the system's own and the host's. Tests put their own here to make a step fail.
 // Each call works as the system call of that name (-1 with errno set on failure).
+struct stat;
 struct score_file_ops {
   int (*open)(const char* path, int flags, unsigned mode);
   long (*read)(int fd, void* buffer, size_t count);
@@ -104,6 +115,12 @@ struct score_file_ops {
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
+  long (*readlink)(const char* path, char* buffer, size_t size);
+  int (*fstat)(int fd, struct stat* st);
+  int (*fchmod)(int fd, unsigned mode);
+  int (*fchown)(int fd, unsigned uid, unsigned gid);
+  long (*pwrite)(int fd, const void* buffer, size_t count, long offset);
+  int (*ftruncate)(int fd, long length);
   HOST_DATE_TODAY (*today)();
   HOST_TIME_OF_DAY (*now)();
 };

@@ -1,11 +1,19 @@
 // score_test.cpp -- the high-score table: defaults, loading, places and ties, insertion, the
-// 12-hour clock, the fields as text, damaged files and the crash-safe save with each step failing.
+// 12-hour clock, the fields as text, damaged files, the crash-safe save with each step failing,
+// the write in place it gives way to, links, modes, and a full disk, a read-only folder and a
+// file-size limit (each in a child process; a case the machine cannot set up is skipped).
 // Owns nothing; each test runs in a folder of its own with a clock and file steps of its own.
 #include "score.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +21,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -393,29 +403,51 @@ TEST_F(ScoreTest, SavingWritesTheTableAndKeepsALongerFilesTail) {
   EXPECT_EQ(READ_FILE(SCORE_FILE_NAME), TABLE_BYTES());
 }
 
-// The step made to fail, the error it fails with, and the temporary file's descriptor.
-enum class Step { NONE, OPEN_OLD, CREATE_TEMP, READ_OLD, WRITE, FSYNC, CLOSE_TEMP, RENAME };
+// The step made to fail (and a second one, for a write in place after the temporary file
+// failed), the error they fail with, and the descriptors of the files the save opens.
+enum class Step {
+  NONE,
+  OPEN_OLD,
+  CREATE_TEMP,
+  READ_OLD,
+  WRITE,
+  FSYNC,
+  CLOSE_TEMP,
+  RENAME,
+  FSTAT,
+  FCHMOD,
+  PWRITE,
+  FSYNC_OLD,
+  FSYNC_FOLDER
+};
 Step FAILING = Step::NONE;
+Step ALSO_FAILING = Step::NONE;
 int FAILURE;
 int TEMP_FD = -1;
 int OLD_FD = -1;
+int FOLDER_FD = -1;
 int WRITES = 0;
+int PWRITES = 0;
+int OLD_FSYNCS = 0;
+
+bool FAILS(Step step) { return FAILING == step || ALSO_FAILING == step; }
 
 int FAULTY_OPEN(const char* path, int flags, unsigned mode) {
   const bool temp = (flags & O_CREAT) != 0;
-  if ((temp && FAILING == Step::CREATE_TEMP) || (!temp && FAILING == Step::OPEN_OLD)) {
+  const bool folder = (flags & O_DIRECTORY) != 0;
+  if ((temp && FAILS(Step::CREATE_TEMP)) || (!temp && !folder && FAILS(Step::OPEN_OLD))) {
     errno = FAILURE;
     return -1;
   }
   const int fd = SCORE_SYSTEM_OPS().open(path, flags, mode);
-  (temp ? TEMP_FD : OLD_FD) = fd;
+  (temp ? TEMP_FD : folder ? FOLDER_FD : OLD_FD) = fd;
   return fd;
 }
 int OLD_READS = 0;
 
 long FAULTY_READ(int fd, void* buffer, size_t count) {
   // The old file's first 220 bytes are read; the failure comes in the copy of its tail.
-  if (FAILING == Step::READ_OLD && fd == OLD_FD && OLD_READS++ > 0) {
+  if (FAILS(Step::READ_OLD) && fd == OLD_FD && OLD_READS++ > 0) {
     errno = FAILURE;
     return -1;
   }
@@ -423,14 +455,15 @@ long FAULTY_READ(int fd, void* buffer, size_t count) {
 }
 long FAULTY_WRITE(int fd, const void* buffer, size_t count) {
   // The first write gets 100 bytes on disk, so the failure comes half-way.
-  if (FAILING == Step::WRITE && WRITES++ > 0) {
+  if (FAILS(Step::WRITE) && WRITES++ > 0) {
     errno = FAILURE;
     return -1;
   }
   return SCORE_SYSTEM_OPS().write(fd, buffer, std::min<size_t>(count, 100));
 }
 int FAULTY_FSYNC(int fd) {
-  if (FAILING == Step::FSYNC) {
+  if ((FAILS(Step::FSYNC) && fd == TEMP_FD) || (FAILS(Step::FSYNC_FOLDER) && fd == FOLDER_FD) ||
+      (FAILS(Step::FSYNC_OLD) && fd == OLD_FD && OLD_FSYNCS++ == 0)) {
     errno = FAILURE;
     return -1;
   }
@@ -438,49 +471,121 @@ int FAULTY_FSYNC(int fd) {
 }
 int FAULTY_CLOSE(int fd) {
   const int result = SCORE_SYSTEM_OPS().close(fd);  // released even when it fails, as on Linux
-  if (FAILING == Step::CLOSE_TEMP && fd == TEMP_FD) {
+  if (FAILS(Step::CLOSE_TEMP) && fd == TEMP_FD) {
     errno = FAILURE;
     return -1;
   }
   return result;
 }
 int FAULTY_RENAME(const char* from, const char* to) {
-  if (FAILING == Step::RENAME) {
+  if (FAILS(Step::RENAME)) {
     errno = FAILURE;
     return -1;
   }
   return SCORE_SYSTEM_OPS().rename(from, to);
 }
+int FAULTY_FSTAT(int fd, struct stat* st) {
+  if (FAILS(Step::FSTAT)) {
+    errno = FAILURE;
+    return -1;
+  }
+  return SCORE_SYSTEM_OPS().fstat(fd, st);
+}
+int FAULTY_FCHMOD(int fd, unsigned mode) {
+  if (FAILS(Step::FCHMOD)) {
+    errno = FAILURE;
+    return -1;
+  }
+  return SCORE_SYSTEM_OPS().fchmod(fd, mode);
+}
+long FAULTY_PWRITE(int fd, const void* buffer, size_t count, long offset) {
+  // The first write in place gets 100 bytes on disk and the second fails; the ones after (that
+  // put the old bytes back) go through.
+  const int call = PWRITES++;
+  if (FAILS(Step::PWRITE) && call == 1) {
+    errno = FAILURE;
+    return -1;
+  }
+  return SCORE_SYSTEM_OPS().pwrite(fd, buffer, call == 0 ? std::min<size_t>(count, 100) : count,
+                                   offset);
+}
 
-TEST_F(ScoreTest, AFailedSaveLeavesTheOldFileAsItWasAndIsReported) {
-  const struct {
-    Step step;
-    int error;
-  } cases[] = {{Step::OPEN_OLD, EACCES}, {Step::CREATE_TEMP, EROFS}, {Step::READ_OLD, EIO},
-               {Step::WRITE, ENOSPC},    {Step::FSYNC, EIO},         {Step::CLOSE_TEMP, EDQUOT},
-               {Step::RENAME, EXDEV}};
+// Every step of the save through the faulty stand-ins, none failing yet.
+void USE_FAULTY_OPS() {
   SCORE_FILE_OPS.open = FAULTY_OPEN;
   SCORE_FILE_OPS.read = FAULTY_READ;
   SCORE_FILE_OPS.write = FAULTY_WRITE;
   SCORE_FILE_OPS.fsync = FAULTY_FSYNC;
   SCORE_FILE_OPS.close = FAULTY_CLOSE;
   SCORE_FILE_OPS.rename = FAULTY_RENAME;
+  SCORE_FILE_OPS.fstat = FAULTY_FSTAT;
+  SCORE_FILE_OPS.fchmod = FAULTY_FCHMOD;
+  SCORE_FILE_OPS.pwrite = FAULTY_PWRITE;
+}
+
+// Makes step (and also) fail with error for the next save.
+void FAIL_NEXT(Step step, int error, Step also = Step::NONE) {
+  FAILING = step, ALSO_FAILING = also, FAILURE = error;
+  WRITES = 0, OLD_READS = 0, PWRITES = 0, OLD_FSYNCS = 0;
+  TEMP_FD = OLD_FD = FOLDER_FD = -1;
+}
+
+// The table that the save is to write, in memory only: the sample with a new first place.
+Bytes NEW_TABLE() {
+  const std::vector<Record> sample = SAMPLE_TABLE();
+  std::memset(GAME_HIGHS, 0, sizeof GAME_HIGHS);
+  for (int i = 0; i < SCORE_PLACES; ++i)
+    std::memcpy(&GAME_HIGHS[i], sample[i].bytes().data(), SCORE_RECORD_SIZE);
+  SAVE_NEW_SCORE(1, 5000, reinterpret_cast<const unsigned char*>("Neo"), 0);
+  fs::remove(SCORE_FILE_NAME);  // saved on the way; each test makes the file it needs
+  return TABLE_BYTES();
+}
+
+// The file's inode, or 0 when it is not there.
+ino_t INODE(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 ? st.st_ino : 0;
+}
+
+// The new table over the first 220 bytes of old, the rest of old kept.
+Bytes IN_PLACE(const Bytes& table, const Bytes& old) {
+  Bytes out = table;
+  if (old.size() > table.size()) out.insert(out.end(), old.begin() + table.size(), old.end());
+  return out;
+}
+
+TEST_F(ScoreTest, AFailedSaveLeavesTheOldFileAsItWasAndIsReported) {
+  // With an old file, only errors that do not say "no room or no right for a new file" fail
+  // the save; for those a temporary file that fails gives way to a write in place (below).
+  const struct {
+    Step step;
+    int error;
+    bool with_old, without_old;
+  } cases[] = {{Step::OPEN_OLD, EACCES, true, false}, {Step::CREATE_TEMP, EROFS, false, true},
+               {Step::CREATE_TEMP, EIO, true, true},  {Step::READ_OLD, EIO, true, false},
+               {Step::WRITE, ENOSPC, false, true},    {Step::WRITE, EIO, true, true},
+               {Step::FSYNC, EIO, true, true},        {Step::CLOSE_TEMP, EDQUOT, false, true},
+               {Step::CLOSE_TEMP, EIO, true, true},   {Step::RENAME, EXDEV, true, true},
+               {Step::RENAME, EACCES, true, true},    {Step::FSTAT, EIO, true, false},
+               {Step::FCHMOD, EIO, true, false},      {Step::READ_OLD, ENOSPC, true, false}};
+  USE_FAULTY_OPS();
   for (const auto& c : cases) {
     for (bool old_file : {true, false}) {
-      if (!old_file && (c.step == Step::OPEN_OLD || c.step == Step::READ_OLD)) continue;
-      SCOPED_TRACE(testing::Message()
-                   << "step " << static_cast<int>(c.step) << ", old file " << old_file);
+      if (!(old_file ? c.with_old : c.without_old)) continue;
+      SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(c.step) << ", error "
+                                      << c.error << ", old file " << old_file);
+      FAIL_NEXT(Step::NONE, 0);
       LOAD(SAMPLE_TABLE());
       SAVE_NEW_SCORE(1, 5000, reinterpret_cast<const unsigned char*>("Neo"), 0);
       const Bytes table = TABLE_BYTES();
       fs::remove(SCORE_FILE_NAME);
       if (old_file) WRITE_FILE(SCORE_FILE_NAME, LONG_FILE());
 
-      FAILING = c.step, FAILURE = c.error, WRITES = 0, OLD_READS = 0;
+      FAIL_NEXT(c.step, c.error);
       testing::internal::CaptureStderr();
       SAVE_ALL_SCORES();
       EXPECT_EQ(testing::internal::GetCapturedStderr(), STRERROR(c.error));
-      FAILING = Step::NONE;
+      FAIL_NEXT(Step::NONE, 0);
 
       if (old_file) {
         EXPECT_EQ(READ_FILE(SCORE_FILE_NAME), LONG_FILE());
@@ -497,6 +602,581 @@ TEST_F(ScoreTest, AFailedSaveLeavesTheOldFileAsItWasAndIsReported) {
   const Bytes saved = READ_FILE(SCORE_FILE_NAME);
   EXPECT_EQ(saved.size(), LONG_FILE().size());
   EXPECT_EQ(Bytes(saved.begin(), saved.begin() + SCORE_FILE_SIZE), TABLE_BYTES());
+}
+
+TEST_F(ScoreTest, ATemporaryFileThatCannotBeMadeOrFilledGivesWayToAWriteInPlace) {
+  USE_FAULTY_OPS();
+  const Bytes table = NEW_TABLE();
+  for (Step step : {Step::CREATE_TEMP, Step::FCHMOD, Step::WRITE, Step::FSYNC, Step::CLOSE_TEMP}) {
+    for (int error : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, EEXIST, ENAMETOOLONG}) {
+      for (const Bytes& old : {LONG_FILE(), Bytes(30, 0x55), Bytes()}) {
+        SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(step) << ", error " << error
+                                        << ", old file of " << old.size());
+        WRITE_FILE(SCORE_FILE_NAME, old);
+        ASSERT_EQ(chmod(SCORE_FILE_NAME, 0640), 0);
+        const ino_t inode = INODE(SCORE_FILE_NAME);
+
+        FAIL_NEXT(step, error);
+        testing::internal::CaptureStderr();
+        SAVE_ALL_SCORES();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        FAIL_NEXT(Step::NONE, 0);
+
+        EXPECT_EQ(READ_FILE(SCORE_FILE_NAME), IN_PLACE(table, old));
+        EXPECT_EQ(INODE(SCORE_FILE_NAME), inode);
+        EXPECT_EQ(FOLDER(), std::set<std::string>{"high.scr"});
+        struct stat st;
+        ASSERT_EQ(stat(SCORE_FILE_NAME, &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+      }
+    }
+  }
+  EXPECT_EQ(TABLE_BYTES(), table);
+}
+
+TEST_F(ScoreTest, AWriteInPlaceThatFailsPutsTheOldBytesBack) {
+  USE_FAULTY_OPS();
+  const Bytes table = NEW_TABLE();
+  // The temporary file cannot be made, and then the write in place fails half-way, or its
+  // flush fails; the same for a file with a second name, which is written in place at once.
+  const struct {
+    Step also;
+    int error;
+  } cases[] = {{Step::PWRITE, ENOSPC}, {Step::PWRITE, EIO}, {Step::FSYNC_OLD, EIO}};
+  for (const auto& c : cases) {
+    for (const Bytes& old : {LONG_FILE(), Bytes(30, 0x55), Bytes()}) {
+      for (bool linked : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(c.also) << ", old file of "
+                                        << old.size() << ", second name " << linked);
+        fs::remove("other.scr");
+        WRITE_FILE(SCORE_FILE_NAME, old);
+        if (linked) fs::create_hard_link(SCORE_FILE_NAME, "other.scr");
+
+        FAIL_NEXT(Step::CREATE_TEMP, ENOSPC, c.also);
+        FAILURE = c.error;
+        testing::internal::CaptureStderr();
+        SAVE_ALL_SCORES();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), STRERROR(c.error));
+        FAIL_NEXT(Step::NONE, 0);
+
+        EXPECT_EQ(READ_FILE(SCORE_FILE_NAME), old);
+        if (linked) {
+          EXPECT_EQ(READ_FILE("other.scr"), old);
+        }
+        const std::set<std::string> names = linked ? std::set<std::string>{"high.scr", "other.scr"}
+                                                   : std::set<std::string>{"high.scr"};
+        EXPECT_EQ(FOLDER(), names);
+      }
+    }
+  }
+  EXPECT_EQ(TABLE_BYTES(), table);
+}
+
+TEST_F(ScoreTest, ASymbolicLinkIsWrittenThroughToTheFileItNames) {
+  const Bytes table = NEW_TABLE();
+  // high.scr -> shared/link (relative to this folder) -> table.scr (relative to shared/).
+  fs::create_directory("shared");
+  WRITE_FILE("shared/table.scr", LONG_FILE());
+  ASSERT_EQ(chmod("shared/table.scr", 0664), 0);
+  fs::create_symlink("table.scr", "shared/link");
+  fs::create_symlink("shared/link", SCORE_FILE_NAME);
+
+  testing::internal::CaptureStderr();
+  SAVE_ALL_SCORES();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(fs::is_symlink(SCORE_FILE_NAME));
+  EXPECT_EQ(fs::read_symlink(SCORE_FILE_NAME), "shared/link");
+  EXPECT_EQ(fs::read_symlink("shared/link"), "table.scr");
+  EXPECT_EQ(READ_FILE("shared/table.scr"), IN_PLACE(table, LONG_FILE()));
+  EXPECT_EQ(fs::status("shared/table.scr").permissions(), fs::perms(0664));
+  EXPECT_EQ(FOLDER(), (std::set<std::string>{"high.scr", "shared"}));
+  std::set<std::string> shared;
+  for (const auto& entry : fs::directory_iterator("shared"))
+    shared.insert(entry.path().filename().string());
+  EXPECT_EQ(shared, (std::set<std::string>{"link", "table.scr"}));
+
+  // An absolute link, to a file that is not there yet: the defaults are made through it.
+  fs::remove(SCORE_FILE_NAME);
+  const std::string fresh = dir.file("shared/fresh.scr");
+  fs::create_symlink(fresh, SCORE_FILE_NAME);
+  testing::internal::CaptureStderr();
+  INIT_SCORES_ARRAY();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(fs::is_symlink(SCORE_FILE_NAME));
+  EXPECT_EQ(READ_FILE(fresh), TABLE_BYTES());
+  EXPECT_EQ(HIGH_SCORE, 100000u);
+}
+
+TEST_F(ScoreTest, ALinkThatLeadsNowhereIsReportedAndLeftAlone) {
+  NEW_TABLE();
+  fs::create_symlink(SCORE_FILE_NAME, SCORE_FILE_NAME);  // a loop
+  testing::internal::CaptureStderr();
+  SAVE_ALL_SCORES();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), STRERROR(ELOOP));
+  EXPECT_EQ(fs::read_symlink(SCORE_FILE_NAME), SCORE_FILE_NAME);
+  EXPECT_EQ(FOLDER(), std::set<std::string>{"high.scr"});
+
+  fs::remove(SCORE_FILE_NAME);
+  fs::create_symlink("missing/high.scr", SCORE_FILE_NAME);  // into a folder that is not there
+  testing::internal::CaptureStderr();
+  SAVE_ALL_SCORES();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), STRERROR(ENOENT));
+  EXPECT_EQ(FOLDER(), std::set<std::string>{"high.scr"});
+}
+
+TEST_F(ScoreTest, ALinkToSomethingOtherThanAPlainFileIsWrittenThrough) {
+  NEW_TABLE();
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  fs::create_symlink("pipe", SCORE_FILE_NAME);
+  const int reader = open("pipe", O_RDONLY | O_NONBLOCK);  // so that the pipe can be written
+  ASSERT_GE(reader, 0);
+  testing::internal::CaptureStderr();
+  SAVE_ALL_SCORES();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  uint8_t got[SCORE_FILE_SIZE + 1];
+  EXPECT_EQ(read(reader, got, sizeof got), static_cast<long>(SCORE_FILE_SIZE));
+  EXPECT_EQ(Bytes(got, got + SCORE_FILE_SIZE), TABLE_BYTES());
+  close(reader);
+  EXPECT_TRUE(fs::is_fifo("pipe"));
+  EXPECT_TRUE(fs::is_symlink(SCORE_FILE_NAME));
+  EXPECT_EQ(FOLDER(), (std::set<std::string>{"high.scr", "pipe"}));
+}
+
+TEST_F(ScoreTest, AFileWithOtherHardLinksIsUpdatedUnderEveryName) {
+  const Bytes table = NEW_TABLE();
+  WRITE_FILE(SCORE_FILE_NAME, LONG_FILE());
+  fs::create_hard_link(SCORE_FILE_NAME, "other.scr");
+  const ino_t inode = INODE(SCORE_FILE_NAME);
+  testing::internal::CaptureStderr();
+  SAVE_ALL_SCORES();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(INODE(SCORE_FILE_NAME), inode);
+  EXPECT_EQ(INODE("other.scr"), inode);
+  EXPECT_EQ(fs::hard_link_count(SCORE_FILE_NAME), 2u);
+  EXPECT_EQ(READ_FILE(SCORE_FILE_NAME), IN_PLACE(table, LONG_FILE()));
+  EXPECT_EQ(READ_FILE("other.scr"), IN_PLACE(table, LONG_FILE()));
+  EXPECT_EQ(FOLDER(), (std::set<std::string>{"high.scr", "other.scr"}));
+}
+
+TEST_F(ScoreTest, TheOldFilesModeIsKeptThroughTheRename) {
+  const Bytes table = NEW_TABLE();
+  const mode_t mask = umask(022);
+  for (mode_t mode : {0666, 0600, 0640, 0444}) {
+    SCOPED_TRACE(testing::Message() << std::oct << mode);
+    WRITE_FILE(SCORE_FILE_NAME, LONG_FILE());
+    ASSERT_EQ(chmod(SCORE_FILE_NAME, mode), 0);
+    if (mode == 0444 && geteuid() != 0) continue;  // cannot be opened for writing
+    const ino_t inode = INODE(SCORE_FILE_NAME);
+    testing::internal::CaptureStderr();
+    SAVE_ALL_SCORES();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    struct stat st;
+    ASSERT_EQ(stat(SCORE_FILE_NAME, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_NE(st.st_ino, inode);  // a new file, renamed over the old
+    EXPECT_EQ(READ_FILE(SCORE_FILE_NAME), IN_PLACE(table, LONG_FILE()));
+    EXPECT_EQ(FOLDER(), std::set<std::string>{"high.scr"});
+    ASSERT_EQ(chmod(SCORE_FILE_NAME, 0644), 0);
+    fs::remove(SCORE_FILE_NAME);
+  }
+  umask(mask);
+}
+
+TEST_F(ScoreTest, TheOldFilesOwnerIsKeptWhereTheSystemAllows) {
+  if (geteuid() != 0) GTEST_SKIP() << "skipped: not root, so no file of another owner can be made";
+  const Bytes table = NEW_TABLE();
+  WRITE_FILE(SCORE_FILE_NAME, LONG_FILE());
+  ASSERT_EQ(chown(SCORE_FILE_NAME, 65534, 65534), 0);
+  ASSERT_EQ(chmod(SCORE_FILE_NAME, 0664), 0);
+  SAVE_ALL_SCORES();
+  struct stat st;
+  ASSERT_EQ(stat(SCORE_FILE_NAME, &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(READ_FILE(SCORE_FILE_NAME), IN_PLACE(table, LONG_FILE()));
+}
+
+TEST_F(ScoreTest, AStaleTemporaryFileIsReplacedNotFollowed) {
+  const Bytes table = NEW_TABLE();
+  WRITE_FILE("victim", Bytes(50, 0x77));
+  fs::create_symlink("victim", SCORE_TEMP_NAME);  // left by someone, pointing elsewhere
+  WRITE_FILE(SCORE_FILE_NAME, LONG_FILE());
+  SAVE_ALL_SCORES();
+  EXPECT_EQ(READ_FILE("victim"), Bytes(50, 0x77));
+  EXPECT_EQ(READ_FILE(SCORE_FILE_NAME), IN_PLACE(table, LONG_FILE()));
+  EXPECT_EQ(FOLDER(), (std::set<std::string>{"high.scr", "victim"}));
+}
+
+// The steps of a save as they happen, for the order of the rename and the folder's flush.
+std::vector<std::string> EVENTS;
+std::map<int, std::string> OPENED;
+int LOGGED_OPEN(const char* path, int flags, unsigned mode) {
+  const int fd = SCORE_SYSTEM_OPS().open(path, flags, mode);
+  if (fd >= 0) OPENED[fd] = (flags & O_DIRECTORY) ? std::string("folder ") + path : path;
+  return fd;
+}
+int LOGGED_FSYNC(int fd) {
+  EVENTS.push_back("fsync " + OPENED[fd]);
+  if (FAILS(Step::FSYNC_FOLDER) && OPENED[fd].rfind("folder ", 0) == 0) {
+    errno = FAILURE;
+    return -1;
+  }
+  return SCORE_SYSTEM_OPS().fsync(fd);
+}
+int LOGGED_CLOSE(int fd) {
+  OPENED.erase(fd);
+  return SCORE_SYSTEM_OPS().close(fd);
+}
+int LOGGED_RENAME(const char* from, const char* to) {
+  EVENTS.push_back(std::string("rename ") + from + " " + to);
+  return SCORE_SYSTEM_OPS().rename(from, to);
+}
+
+TEST_F(ScoreTest, TheFolderIsFlushedAfterTheRename) {
+  SCORE_FILE_OPS.open = LOGGED_OPEN;
+  SCORE_FILE_OPS.fsync = LOGGED_FSYNC;
+  SCORE_FILE_OPS.close = LOGGED_CLOSE;
+  SCORE_FILE_OPS.rename = LOGGED_RENAME;
+  const Bytes table = NEW_TABLE();
+  EVENTS.clear();
+  FAIL_NEXT(Step::NONE, 0);
+  SAVE_ALL_SCORES();
+  EXPECT_EQ(EVENTS, (std::vector<std::string>{"fsync high.scr.tmp", "rename high.scr.tmp high.scr",
+                                              "fsync folder ."}));
+  EXPECT_TRUE(OPENED.empty());
+
+  // Through a link into another folder, that folder is the one flushed.
+  fs::create_directory("shared");
+  fs::remove(SCORE_FILE_NAME);
+  fs::create_symlink("shared/table.scr", SCORE_FILE_NAME);
+  EVENTS.clear();
+  SAVE_ALL_SCORES();
+  EXPECT_EQ(EVENTS, (std::vector<std::string>{"fsync shared/table.scr.tmp",
+                                              "rename shared/table.scr.tmp shared/table.scr",
+                                              "fsync folder shared"}));
+  EXPECT_EQ(READ_FILE("shared/table.scr"), table);
+
+  // A file system that does not flush folders (EINVAL) is no failure; another error is
+  // reported, though the table is in place by then.
+  for (int error : {EINVAL, EIO}) {
+    WRITE_FILE("shared/table.scr", LONG_FILE());
+    FAIL_NEXT(Step::FSYNC_FOLDER, error);
+    testing::internal::CaptureStderr();
+    SAVE_ALL_SCORES();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), error == EINVAL ? "" : STRERROR(error));
+    FAIL_NEXT(Step::NONE, 0);
+    EXPECT_EQ(READ_FILE("shared/table.scr"), IN_PLACE(table, LONG_FILE()));
+  }
+  EXPECT_TRUE(OPENED.empty());
+}
+
+void NO_SIGNAL(int) {}
+
+TEST_F(ScoreTest, TheProgramsOwnFileSizeSignalHandlingIsBackAfterASave) {
+  NEW_TABLE();
+  struct sigaction mine = {}, before = {}, after = {};
+  mine.sa_handler = NO_SIGNAL;
+  sigemptyset(&mine.sa_mask);
+  ASSERT_EQ(sigaction(SIGXFSZ, &mine, &before), 0);
+  SAVE_ALL_SCORES();
+  ASSERT_EQ(sigaction(SIGXFSZ, &before, &after), 0);
+  EXPECT_EQ(after.sa_handler, NO_SIGNAL);
+}
+
+// ---- Saving where the machine sets a limit: each in a child process of its own ----
+
+constexpr int CHILD_PASSED = 0, CHILD_FAILED = 1, CHILD_SKIPPED = 77;
+
+// A case the machine cannot set up is skipped, saying why, never passed.
+#define SKIP_UNLESS_SET_UP(run) \
+  if ((run).exited(CHILD_SKIPPED)) GTEST_SKIP() << "skipped: " << (run).note
+
+// What a child process did: how it ended (a wait status), what it wrote on stderr (the save's
+// reports) and its own account of a failure or of why the case could not be set up.
+struct ChildRun {
+  int status = 0;
+  std::string err, note;
+  bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+  std::string how() const {
+    if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
+    return "exit status " + std::to_string(WEXITSTATUS(status)) + ": " + note;
+  }
+};
+
+std::string DRAIN(int fd) {
+  std::string text;
+  char buffer[4096];
+  long n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) text.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  return text;
+}
+
+// Runs body in a child process: CHILD_PASSED, CHILD_FAILED or CHILD_SKIPPED, with note saying
+// what went wrong or why the case cannot be set up here. The child ends without the parent's
+// exit handlers.
+ChildRun RUN_IN_CHILD(const std::function<int(std::string& note)>& body) {
+  ChildRun run;
+  int err[2], note[2];
+  if (pipe(err) != 0 || pipe(note) != 0) {
+    run.status = CHILD_FAILED << 8;
+    run.note = std::string("pipe: ") + std::strerror(errno);
+    return run;
+  }
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    run.status = CHILD_FAILED << 8;
+    run.note = std::string("fork: ") + std::strerror(errno);
+    for (int fd : {err[0], err[1], note[0], note[1]}) close(fd);
+    return run;
+  }
+  if (pid == 0) {
+    close(err[0]);
+    close(note[0]);
+    dup2(err[1], STDERR_FILENO);
+    close(err[1]);
+    std::string text;
+    const int code = body(text);
+    std::fflush(nullptr);
+    if (!text.empty() && write(note[1], text.data(), text.size()) < 0) _exit(CHILD_FAILED);
+    _exit(code);
+  }
+  close(err[1]);
+  close(note[1]);
+  run.err = DRAIN(err[0]);
+  run.note = DRAIN(note[0]);
+  if (waitpid(pid, &run.status, 0) != pid) {
+    run.status = CHILD_FAILED << 8;
+    run.note = std::string("waitpid: ") + std::strerror(errno);
+  }
+  return run;
+}
+
+// The system's error text for a child's note.
+std::string FAILED_TO(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// A child's check: false with the note set when it does not hold.
+bool CHECK(bool holds, const std::string& what, std::string& note) {
+  if (!holds) note += what + "\n";
+  return holds;
+}
+
+// Enters a mount namespace of the child's own, where the child may mount: as root directly,
+// else in a user namespace of its own (where the machine allows that). Mounts made there vanish
+// with the child, however it ends.
+bool PRIVATE_MOUNTS(std::string& note) {
+  if (geteuid() != 0) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+      note = FAILED_TO("not root, and no user namespace to mount in");
+      return false;
+    }
+    const std::pair<const char*, std::string> maps[] = {
+        {"/proc/self/setgroups", "deny"},
+        {"/proc/self/uid_map", "0 " + std::to_string(uid) + " 1"},
+        {"/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"}};
+    for (const auto& [file, text] : maps) {
+      const int fd = open(file, O_WRONLY);
+      const bool ok =
+          fd >= 0 && write(fd, text.data(), text.size()) == static_cast<long>(text.size());
+      if (fd >= 0) close(fd);
+      if (!ok) {
+        note = FAILED_TO(std::string("cannot write ") + file);
+        return false;
+      }
+    }
+  } else if (unshare(CLONE_NEWNS) != 0) {
+    note = FAILED_TO("no mount namespace of its own");
+    return false;
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    note = FAILED_TO("cannot keep its mounts private");
+    return false;
+  }
+  return true;
+}
+
+// Fills the file system of the current folder: true when a further byte no longer fits.
+bool FILL_DISK(std::string& note) {
+  const int fd = open("filler", O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) {
+    note = FAILED_TO("cannot make the filler");
+    return false;
+  }
+  static const char block[4096] = {};
+  long n;
+  while ((n = write(fd, block, sizeof block)) > 0) {
+  }
+  while ((n = write(fd, block, 1)) > 0) {
+  }
+  const int error = errno;
+  close(fd);
+  const int probe = open("probe", O_WRONLY | O_CREAT | O_EXCL, 0600);
+  const bool full =
+      n < 0 && error == ENOSPC && probe >= 0 && write(probe, block, 1) < 0 && errno == ENOSPC;
+  if (probe >= 0) close(probe);
+  unlink("probe");
+  if (!full) note = "the file system did not fill up (" + std::string(std::strerror(error)) + ")";
+  return full;
+}
+
+// A full disk, on a small tmpfs mounted (in the child's own mount namespace) on ./disk:
+// old is the file high.scr holds before the save. The child checks the file after the save and
+// that no temporary file is left; the report is for the caller to check.
+ChildRun SAVE_ON_A_FULL_DISK(const std::string& folder, const Bytes* old, const Bytes& expected) {
+  return RUN_IN_CHILD([&](std::string& note) {
+    if (!PRIVATE_MOUNTS(note)) return CHILD_SKIPPED;
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k,mode=0755") != 0) {
+      note = FAILED_TO("cannot mount a small tmpfs");
+      return CHILD_SKIPPED;
+    }
+    const int result = [&] {
+      if (chdir(folder.c_str()) != 0) return note = FAILED_TO("chdir"), CHILD_FAILED;
+      if (old) WRITE_FILE(SCORE_FILE_NAME, *old);
+      const ino_t inode = INODE(SCORE_FILE_NAME);
+      if (!FILL_DISK(note)) return CHILD_SKIPPED;
+      SAVE_ALL_SCORES();
+      bool ok = CHECK(INODE(SCORE_FILE_NAME) == inode, "high.scr is not the same file", note);
+      if (old) ok = CHECK(READ_FILE(SCORE_FILE_NAME) == expected, "high.scr is wrong", note) && ok;
+      ok = CHECK(access(SCORE_TEMP_NAME, F_OK) != 0, "high.scr.tmp is left", note) && ok;
+      return ok ? CHILD_PASSED : CHILD_FAILED;
+    }();
+    if (chdir("/") != 0 || umount2(folder.c_str(), MNT_DETACH) != 0)
+      note += FAILED_TO("cannot unmount the tmpfs") + "\n";
+    return result;
+  });
+}
+
+TEST_F(ScoreTest, OnAFullDiskTheTableStillGoesIntoTheOldFile) {
+  const Bytes table = NEW_TABLE();
+  fs::create_directory("disk");
+  const std::string disk = dir.file("disk");
+
+  // A file with a tail, and one shorter than the table: both fit in the pages they have.
+  for (const Bytes& old : {LONG_FILE(), Bytes(30, 0x55)}) {
+    const ChildRun run = SAVE_ON_A_FULL_DISK(disk, &old, IN_PLACE(table, old));
+    SKIP_UNLESS_SET_UP(run);
+    EXPECT_TRUE(run.exited(CHILD_PASSED)) << run.how();
+    EXPECT_EQ(run.err, "");
+  }
+  // An empty file has no page to take the table, and no file has none: reported, and the
+  // empty file stays empty.
+  const Bytes empty;
+  ChildRun run = SAVE_ON_A_FULL_DISK(disk, &empty, empty);
+  SKIP_UNLESS_SET_UP(run);
+  EXPECT_TRUE(run.exited(CHILD_PASSED)) << run.how();
+  EXPECT_EQ(run.err, STRERROR(ENOSPC));
+  run = SAVE_ON_A_FULL_DISK(disk, nullptr, empty);
+  SKIP_UNLESS_SET_UP(run);
+  EXPECT_TRUE(run.exited(CHILD_PASSED)) << run.how();
+  EXPECT_EQ(run.err, STRERROR(ENOSPC));
+  EXPECT_TRUE(fs::is_empty("disk"));  // the tmpfs was only the child's
+  EXPECT_EQ(TABLE_BYTES(), table);
+}
+
+// The save run as an ordinary user (nobody, when the test runs as root) in folder.
+ChildRun SAVE_AS_A_USER(const std::string& folder) {
+  return RUN_IN_CHILD([&](std::string& note) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      return note = FAILED_TO("cannot become the user nobody"), CHILD_SKIPPED;
+    if (chdir(folder.c_str()) != 0) return note = FAILED_TO("chdir"), CHILD_SKIPPED;
+    const int probe = open("probe", O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (probe >= 0) {
+      close(probe);
+      unlink("probe");
+      note = "this user can write into a read-only folder (it has the capability to)";
+      return CHILD_SKIPPED;
+    }
+    SAVE_ALL_SCORES();
+    return CHILD_PASSED;
+  });
+}
+
+TEST_F(ScoreTest, AReadOnlyFolderWithAWritableFileTakesTheTableInPlace) {
+  const Bytes table = NEW_TABLE();
+  ASSERT_EQ(chmod(dir.path.c_str(), 0711), 0);  // an ordinary user may pass through
+  fs::create_directory("folder");
+  WRITE_FILE("folder/high.scr", LONG_FILE());
+  ASSERT_EQ(chmod("folder/high.scr", 0666), 0);
+  ASSERT_EQ(chmod("folder", 0555), 0);
+  const ino_t inode = INODE("folder/high.scr");
+
+  ChildRun run = SAVE_AS_A_USER(dir.file("folder"));
+  ASSERT_EQ(chmod("folder", 0755), 0);
+  SKIP_UNLESS_SET_UP(run);
+  EXPECT_TRUE(run.exited(CHILD_PASSED)) << run.how();
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(READ_FILE("folder/high.scr"), IN_PLACE(table, LONG_FILE()));
+  EXPECT_EQ(INODE("folder/high.scr"), inode);
+  EXPECT_EQ(fs::status("folder/high.scr").permissions(), fs::perms(0666));
+  EXPECT_EQ(std::distance(fs::directory_iterator("folder"), fs::directory_iterator()), 1);
+
+  // A file the user may not write either is reported, as before, and left as it is.
+  WRITE_FILE("folder/high.scr", LONG_FILE());
+  ASSERT_EQ(chmod("folder/high.scr", 0644), 0);
+  ASSERT_EQ(chmod("folder", 0555), 0);
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod("folder/high.scr", 0444), 0);
+  }
+  run = SAVE_AS_A_USER(dir.file("folder"));
+  ASSERT_EQ(chmod("folder", 0755), 0);
+  SKIP_UNLESS_SET_UP(run);
+  EXPECT_TRUE(run.exited(CHILD_PASSED)) << run.how();
+  EXPECT_EQ(run.err, STRERROR(EACCES));
+  EXPECT_EQ(READ_FILE("folder/high.scr"), LONG_FILE());
+}
+
+// The save run under a file-size limit of limit bytes (as `ulimit -f` sets one). The child also
+// checks that the program's own handling of SIGXFSZ is back after the save.
+ChildRun SAVE_UNDER_A_SIZE_LIMIT(rlim_t limit) {
+  return RUN_IN_CHILD([&](std::string& note) {
+    const struct rlimit size_limit = {limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &size_limit) != 0)
+      return note = FAILED_TO("cannot set a file-size limit"), CHILD_SKIPPED;
+    SAVE_ALL_SCORES();
+    struct sigaction after = {};
+    sigaction(SIGXFSZ, nullptr, &after);
+    return CHECK(after.sa_handler == SIG_DFL, "SIGXFSZ is no longer handled as before", note)
+               ? CHILD_PASSED
+               : CHILD_FAILED;
+  });
+}
+
+TEST_F(ScoreTest, AFileSizeLimitNeitherEndsTheGameNorLosesTheTable) {
+  const Bytes table = NEW_TABLE();
+  // A file of 4220 bytes under a limit of 1024: its copy cannot be made, the write in place can.
+  Bytes old = IMAGE(SAMPLE_TABLE());
+  for (int i = 0; i < 4000; ++i) old.push_back(static_cast<uint8_t>(i * 7));
+  WRITE_FILE(SCORE_FILE_NAME, old);
+  const ino_t inode = INODE(SCORE_FILE_NAME);
+  ChildRun run = SAVE_UNDER_A_SIZE_LIMIT(1024);
+  SKIP_UNLESS_SET_UP(run);
+  EXPECT_TRUE(run.exited(CHILD_PASSED)) << run.how();
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(READ_FILE(SCORE_FILE_NAME), IN_PLACE(table, old));
+  EXPECT_EQ(INODE(SCORE_FILE_NAME), inode);
+  EXPECT_EQ(FOLDER(), std::set<std::string>{"high.scr"});
+
+  // Under a limit of 100 bytes not even the table fits: reported, the old file as it was.
+  WRITE_FILE(SCORE_FILE_NAME, LONG_FILE());
+  run = SAVE_UNDER_A_SIZE_LIMIT(100);
+  SKIP_UNLESS_SET_UP(run);
+  EXPECT_TRUE(run.exited(CHILD_PASSED)) << run.how();
+  EXPECT_EQ(run.err, STRERROR(EFBIG));
+  EXPECT_EQ(READ_FILE(SCORE_FILE_NAME), LONG_FILE());
+  EXPECT_EQ(FOLDER(), std::set<std::string>{"high.scr"});
+
+  // No file yet, and a limit below the table: reported, nothing left behind.
+  fs::remove(SCORE_FILE_NAME);
+  run = SAVE_UNDER_A_SIZE_LIMIT(100);
+  SKIP_UNLESS_SET_UP(run);
+  EXPECT_TRUE(run.exited(CHILD_PASSED)) << run.how();
+  EXPECT_EQ(run.err, STRERROR(EFBIG));
+  EXPECT_EQ(FOLDER(), std::set<std::string>{});
 }
 
 TEST_F(ScoreTest, AFileThatCannotBeLoadedIsReportedAndTheTableKept) {
