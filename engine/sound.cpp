@@ -30,8 +30,10 @@ namespace {
 constexpr int16_t CARD_LOWEST = 40;
 constexpr int16_t CARD_HIGHEST = 210;
 
-// The FM voice the note sequences use, and the strength of every note and sample.
+// The MIDI channel of the note sequences, the one of a play_now sound beside the note the
+// sound before it left, and the strength of every note and sample.
 constexpr uint8_t FM_CHANNEL = 1;
+constexpr uint8_t BESIDE_CHANNEL = 2;
 constexpr uint8_t FULL_VOLUME = 127;
 
 int16_t CLAMP_CARD(int16_t note) {
@@ -72,11 +74,14 @@ snd::snd(const char* name_in, uint8_t sound_type, int16_t pc_note_in, uint8_t le
       start_note(0),
       adlib_note(adlib_note_in),
       pc_note(pc_note_in),
-      name{} {
+      name{},
+      channel(FM_CHANNEL),
+      frame_note(0) {
   std::strncpy(name, name_in, sizeof(name) - 1);
   note = first_note();
   last_note = note;
   start_note = note;
+  frame_note = note;
   if (voc_form != nullptr && CARD_PRESENT) is_voc = 1;
 }
 
@@ -97,7 +102,7 @@ void snd::stop() {
   } else if (is_voc) {
     if (VOCPLAYING()) STOPVOC();
   } else {
-    STOPNOTE(FM_CHANNEL, MIDI_NOTE(last_note));
+    STOPNOTE(channel, MIDI_NOTE(last_note));
   }
 }
 
@@ -109,10 +114,11 @@ void snd::doit() {
   // pos advances even in the frame that finds the sound finished; the rewind follows at once.
   if (pos++ >= length) {
     done = 1;
-    HOST_SPEAKER_OFF();
+    if (CUR_SOUND == this) HOST_SPEAKER_OFF();
     return;
   }
-  if (CUR_SOUND == this) HOST_SPEAKER_TONE(static_cast<uint16_t>(note));
+  frame_note = note;
+  if (CUR_SOUND == this) sound();
   apply_rule(SPEAKER_COLUMN);
 }
 
@@ -126,16 +132,23 @@ void snd::sb_doit() {
   }
   if (pos++ >= length) {
     done = 1;
-    STOPNOTE(FM_CHANNEL, MIDI_NOTE(last_note));
+    STOPNOTE(channel, MIDI_NOTE(last_note));
     return;
   }
-  if (CUR_SOUND == this) {
-    STOPNOTE(FM_CHANNEL, MIDI_NOTE(last_note));
-    last_note = note;
-    GONOTE(FM_CHANNEL, MIDI_NOTE(note), FULL_VOLUME);
-  }
+  frame_note = note;
+  if (CUR_SOUND == this) sound();
   apply_rule(CARD_COLUMN);
   note = CLAMP_CARD(note);
+}
+
+void snd::sound() {
+  if (!CARD_PRESENT) {
+    HOST_SPEAKER_TONE(static_cast<uint16_t>(frame_note));
+  } else if (!is_voc) {
+    STOPNOTE(channel, MIDI_NOTE(last_note));
+    last_note = frame_note;
+    GONOTE(channel, MIDI_NOTE(frame_note), FULL_VOLUME);
+  }
 }
 
 void snd::apply_rule(const pitch_column& column) {
@@ -276,13 +289,19 @@ void snd_manager::play_now(const char* name_in) {
     if (sample == nullptr) TERMINATE("Voc not loaded!");
     PLAYVOCBLOCK(sample, FULL_VOLUME);
     CUR_VOC = s;
+  } else if (CARD_PRESENT && CUR_SOUND != nullptr && CUR_SOUND != s && !CUR_SOUND->is_voc &&
+             CUR_SOUND->pos > 0) {
+    // The last FM note of the sound current so far sounds on, so s plays beside it. One
+    // restarted since its last step (pos 0) could not release the note it left; that gives way.
+    s->channel = BESIDE_CHANNEL;
   }
   // The sound current so far is not stopped.
   CUR_SOUND = s;
   while (active_sounds[i]) {
-    doit();
+    step(false);
     PAUSE(1, 0);
   }
+  s->channel = FM_CHANNEL;  // its last note-off has gone out
 }
 
 void snd_manager::play_voc(const char* name_in) {
@@ -312,7 +331,9 @@ uint8_t snd_manager::sound_playing(const char* who) const {
 
 uint8_t snd_manager::voc_playing() const { return CARD_PRESENT && VOCPLAYING() ? 1 : 0; }
 
-void snd_manager::doit() {
+void snd_manager::doit() { step(true); }
+
+void snd_manager::step(bool take_over_sounds) {
   if (!SOUND_ON) return;
   if (STATIC_SND_PLAYING && !VOCPLAYING()) STATIC_SND_PLAYING = 0;
   for (uint8_t i = 0; i < size; ++i) {
@@ -326,12 +347,17 @@ void snd_manager::doit() {
     // The best remaining sound takes over where its silent stepping has brought it; the first
     // defined wins among equals, and priority 0 never takes over.
     CUR_SOUND = nullptr;
+    uint8_t taker = 0;
     for (uint8_t j = 0; j < size; ++j) {
       if (active_sounds[j] && all_sounds[j]->priority > 0 &&
           (CUR_SOUND == nullptr || all_sounds[j]->priority > CUR_SOUND->priority)) {
         CUR_SOUND = all_sounds[j];
+        taker = j;
       }
     }
+    // One defined before s has had its step this frame: it sounds that step now, not a frame
+    // late (one defined after sounds at its own step below).
+    if (take_over_sounds && CUR_SOUND != nullptr && taker < i) CUR_SOUND->sound();
   }
 }
 
@@ -359,7 +385,7 @@ void snd_manager::close() {
 
 void snd_manager::reset_storage() {
   for (uint8_t i = 0; i < voc_size; ++i) {
-    delete[] all_voc[i].voc_file;
+    FREEONESHOT(all_voc[i].voc_file);
     all_voc[i] = {nullptr, nullptr};
   }
   for (uint8_t i = 0; i < size; ++i) {

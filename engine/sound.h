@@ -17,6 +17,17 @@
 // - play_voc_file() waits for the sample's end in 1 ms host delays, so the wait pumps events.
 // - reset_storage() also makes every sound inactive and CUR_SOUND and CUR_VOC null, so nothing
 //   points at a deleted sound; the destructor releases the same storage.
+// - Only the sound being heard turns the speaker off: a sound that ends while stepping silently
+//   leaves the current one sounding. A sound that takes over when the current one ends sounds in
+//   that same frame, at the pitch its silent stepping has reached, even when it was stepped
+//   before the one that ended; so the output has no silent frame between the two. Not at the
+//   end of play_now, whose caller may not step the sounds for a while: a sound taking over there
+//   waits for the next doit, as one stepped before always did, rather than hold its tone.
+// - The FM notes go out on MIDI channel 1, which the kit plays one note at a time. play_now
+//   with a card leaves the last note of the sound current so far sounding (until that sound's
+//   own note-off); its sound's notes go out on channel 2 meanwhile, so they do not replace that
+//   note. Not when the sound current so far was restarted since its last step: its note-off
+//   would name its start pitch, not the note it left, so that note gives way as before.
 #pragma once
 
 #include <cstdint>
@@ -30,11 +41,16 @@ class snd {
       uint8_t priority_in, const char* voc_form_in, int16_t adlib_note_in);
 
   // One frame: sb_doit with a card; on the speaker sounds the note if this is CUR_SOUND, then
-  // applies the pitch rule. A sound that has run its length is done and turns the speaker off.
+  // applies the pitch rule. A sound that has run its length is done and, if it is CUR_SOUND,
+  // turns the speaker off (a sound stepping silently never silences the one heard).
   void doit();
   // One frame with a card: a sample sound notices the end of its sample; a note sound sends its
   // note to the FM synthesizer if it is CUR_SOUND, then applies the pitch rule and the clamp.
   void sb_doit();
+  // Sounds the pitch of the frame stepped last: the speaker's tone, or with a card the FM note
+  // (after the note-off of the last one); a sample sound sounds nothing here. doit calls it for
+  // CUR_SOUND; the manager calls it for a sound that takes over after it was stepped this frame.
+  void sound();
   // Silences this sound: the speaker, its sample, or its last FM note.
   void stop();
   // Back to the first frame, at the start pitch of the output in use.
@@ -55,8 +71,12 @@ class snd {
   int16_t adlib_note;    // start pitch for the card (twice a MIDI note)
   int16_t pc_note;       // start pitch for the speaker (Hz)
   char name[15];         // NUL-terminated, at most 14 characters
+  uint8_t channel;       // MIDI channel of its FM notes: 1, or 2 while play_now plays it beside
+                         // the note of the sound it interrupted
 
  private:
+  int16_t frame_note;  // pitch of the frame stepped last, before its rule: the one sounded
+
   // The start pitch of the output in use: the card's, clamped to 40..210, or the speaker's.
   int16_t first_note() const;
   // One frame's pitch rule, with pos already advanced, in the figures of one output's column
@@ -77,7 +97,7 @@ struct pitch_column {
 
 // One loaded sample: a whole Creative Voice File in memory and the name it was loaded by.
 struct voc {
-  uint8_t* voc_file;     // owned by the manager (delete[])
+  uint8_t* voc_file;     // owned by the manager (freed with FREEONESHOT)
   const char* voc_name;  // the name given to add_voc, not copied
 };
 
@@ -131,6 +151,10 @@ class snd_manager {
   uint8_t card_status;        // a card was found at construction
 
  private:
+  // doit's step. take_over_sounds: a sound that takes over from one ending, and was stepped
+  // before it, sounds that step at once; play_now's steps leave it to the next doit, since
+  // play_now ends as its sound does and its caller steps the sounds on when it will.
+  void step(bool take_over_sounds);
   // The index of the sound of that name; fatal "Sound not found!" when there is none.
   uint8_t find_sound(const char* name_in) const;
   // The loaded sample of that name, or null.

@@ -128,7 +128,7 @@ int16_t LOADIBKFILE(const char* name) {
     return -1;
   }
   const bool ok = IBK_PARSE(block, loaded, BANK.slot);
-  delete[] block;
+  FREEONESHOT(block);
   if (!ok) {
     std::fprintf(stderr, "Error: %s is not an instrument bank\n", name);
     return -1;
@@ -168,7 +168,7 @@ int16_t PLAYVOCFILE(const char* name, uint8_t volume) {
   if (!block) return -1;
   // The host copies the samples, so the block can go at once.
   const int16_t result = PLAYVOCBLOCK(block, loaded, volume);
-  delete[] block;
+  FREEONESHOT(block);
   return result;
 }
 

@@ -21,9 +21,10 @@
 // keyed off and every operator silenced.
 //
 // Samples: PLAYVOCBLOCK(block, volume) plays a Creative Voice File (voc.h) that LOADONESHOT
-// handed out; its size is the one LOADONESHOT recorded (ONESHOT_SIZE), so the reads stay in the
-// block. Memory from elsewhere goes through the sized form. The volume argument is accepted and
-// not used (the game always passes 127): the sample plays at the level SETVOCVOLUME set.
+// handed out and FREEONESHOT has not freed; its size is the one LOADONESHOT recorded
+// (ONESHOT_SIZE), so the reads stay in the block. Memory from elsewhere goes through the sized
+// form. The volume argument is accepted and not used (the game always passes 127): the sample
+// plays at the level SETVOCVOLUME set.
 //
 // Levels: SETFMVOLUME and SETVOCVOLUME take a left and a right level (0 to 15, larger clamped to
 // 15); the output is mono, so the louder of the two is used.
@@ -53,7 +54,8 @@ void SETVOCVOLUME(uint8_t left, uint8_t right);
 
 // Starts a sample in the background, replacing any sample playing: 0 when started (a file whose
 // blocks hold no sound starts and is over at once), -1 when the data are not a Creative Voice
-// File, the block is not one LOADONESHOT handed out (two-argument form), or there is no card.
+// File, the block is not one LOADONESHOT handed out and not yet freed (two-argument form), or
+// there is no card.
 int16_t PLAYVOCBLOCK(const uint8_t* block, uint8_t volume);
 int16_t PLAYVOCBLOCK(const uint8_t* block, uint32_t size, uint8_t volume);
 

@@ -1,6 +1,6 @@
 // resource.cpp -- reads the resource container: directory lookup and bounded element reads.
 // Owns the open resource file, its directory, the current element's reading position and the sizes
-// of the blocks LOADONESHOT handed out.
+// of the blocks LOADONESHOT handed out and not yet freed.
 #include "resource.h"
 
 #include <cstdio>
@@ -30,7 +30,7 @@ uint32_t ELEMENT_OFFSET = 0;
 uint32_t ELEMENT_AVAILABLE = 0;
 uint32_t ELEMENT_POSITION = 0;
 
-// The sizes of the blocks LOADONESHOT handed out, by address.
+// The sizes of the blocks LOADONESHOT handed out, by address; FREEONESHOT removes a block's entry.
 std::unordered_map<const void*, uint32_t> ONESHOT_SIZES;
 
 uint32_t read_u32(const uint8_t* p) {
@@ -127,6 +127,11 @@ uint8_t* LOADONESHOT(const char* name, uint32_t* loaded) {
 uint32_t ONESHOT_SIZE(const void* block) {
   const auto found = ONESHOT_SIZES.find(block);
   return found == ONESHOT_SIZES.end() ? 0 : found->second;
+}
+
+void FREEONESHOT(const uint8_t* block) {
+  if (ONESHOT_SIZES.erase(block) == 0) return;
+  delete[] block;
 }
 
 void CLOSEWORX() {

@@ -1,6 +1,6 @@
 // resource.h -- the toolkit's resource-file services: the container data.znd, its elements found
 // by name and read in order. Owns the open file, its directory, the one current element and the
-// sizes of the whole-element blocks handed out.
+// sizes of the whole-element blocks handed out and not yet freed.
 //
 // The container: a 16-bit little-endian entry count, then that many 25-byte directory entries
 // (32-bit size, 4 unread bytes, 32-bit absolute offset, 13-byte NUL-terminated upper-case name),
@@ -27,15 +27,21 @@ int32_t OPENELEMENT(const char* name);
 // when no element is current).
 uint16_t ELEMENTREAD(void* buffer, uint16_t count);
 
-// The whole element in new memory (delete[] it), for elements of 1 to 65,535 bytes; null if it
-// is absent, empty or larger. Bytes the file does not hold read as 0; *loaded, when given,
-// tells how many came from the file. The element becomes the current one.
+// The whole element in new memory (free it with FREEONESHOT), for elements of 1 to 65,535
+// bytes; null if it is absent, empty or larger. Bytes the file does not hold read as 0; *loaded,
+// when given, tells how many came from the file. The element becomes the current one.
 uint8_t* LOADONESHOT(const char* name, uint32_t* loaded = nullptr);
 
 // The size of a block LOADONESHOT handed out (its element's size; every byte of it may be read),
-// or 0 for memory it did not hand out. Lets the sample player bound a block it is given by
-// pointer alone. An address freed and handed out again carries its new size.
+// or 0 for memory it did not hand out or that has been freed. Lets the sample player bound a
+// block it is given by pointer alone. The sizes are kept by address, beside the blocks, so that
+// asking about any pointer never reads the memory it points at.
 uint32_t ONESHOT_SIZE(const void* block);
+
+// Frees a block LOADONESHOT handed out and forgets its size, so that memory handed out later at
+// the same address is never taken for it. Null and memory LOADONESHOT did not hand out are left
+// alone. Every block LOADONESHOT hands out is freed through here, never with delete[].
+void FREEONESHOT(const uint8_t* block);
 
 // Closes the resource file; every later lookup fails until STARTRESOURCE.
 void CLOSEWORX();

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   uint32_t loaded = 0;
-  delete[] LOADONESHOT("a", &loaded);
+  FREEONESHOT(LOADONESHOT("a", &loaded));
   CLOSEWORX();
   return 0;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-// Blocks LOADONESHOT handed out, with their element names; a reused address takes the newer.
+// Blocks LOADONESHOT handed out and FREEONESHOT has not freed, with their element names.
 std::vector<std::pair<const uint8_t*, std::string>>& HANDED_OUT() {
   static std::vector<std::pair<const uint8_t*, std::string>> blocks;
   return blocks;
@@ -102,6 +102,17 @@ uint8_t* LOADONESHOT(const char* name, uint32_t* loaded) {
 }
 
 uint32_t ONESHOT_SIZE(const void* block) { return NAME_OF(block) == "?" ? 0 : 4; }
+
+void FREEONESHOT(const uint8_t* block) {
+  LOG("FREEONESHOT(" + NAME_OF(block) + ")");
+  auto& blocks = HANDED_OUT();
+  for (auto it = blocks.begin(); it != blocks.end(); ++it)
+    if (it->first == block) {
+      blocks.erase(it);
+      delete[] block;
+      return;
+    }
+}
 
 void CLOSEWORX() { LOG("CLOSEWORX()"); }
 

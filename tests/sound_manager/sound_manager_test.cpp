@@ -5,17 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "sound.h"
 #include "fake_kit.h"
 #include "headless.h"
 #include "host.h"
 #include "mixer.h"
+#include "sound.h"
 #include "utils.h"
 
 namespace {
@@ -78,6 +79,19 @@ class SoundManagerTest : public ::testing::Test {
 
   void frames(int count) {
     for (int i = 0; i < count; ++i) manager_->doit();
+  }
+
+  // What the speaker sounds after each retrace while body runs: its frequency, 0 while off.
+  static std::vector<double> speaker_heard(const std::function<void()>& body) {
+    static std::vector<double> heard;
+    heard.clear();
+    HEADLESS_SET_RETRACE_HOOK([](uint64_t) {
+      const Mixer& mixer = HEADLESS_MIXER();
+      heard.push_back(mixer.speaker_on() ? mixer.speaker_hz() : 0.0);
+    });
+    body();
+    HEADLESS_SET_RETRACE_HOOK(nullptr);
+    return heard;
   }
 
   snd_manager* manager_ = nullptr;
@@ -185,7 +199,9 @@ TEST_F(SoundManagerTest, HoldsTwentySoundsAndTwentySamplesUntilStorageIsReset) {
   EXPECT_EQ(m.voc_size, 20);
   m.play_sound("s19");
   EXPECT_EQ(CUR_SOUND, m.all_sounds[19]);
+  take();
   m.reset_storage();
+  EXPECT_EQ(take(), Calls(20, "FREEONESHOT(v.voc)"));  // through the kit, which forgets them
   EXPECT_EQ(m.size, 0);
   EXPECT_EQ(m.voc_size, 0);
   EXPECT_EQ(CUR_SOUND, nullptr);
@@ -256,7 +272,7 @@ TEST_F(SoundManagerTest, FailuresEndTheProgramWithTheirMessage) {
           HEADLESS_SET_EXIT_TRAP(nullptr);
           c.run(*this);
         },
-        ::testing::ExitedWithCode(0), c.message);
+        ::testing::ExitedWithCode(1), c.message);
   }
 }
 
@@ -367,14 +383,8 @@ TEST_F(SoundManagerTest, RandomRuleDrawsFromTheGenerator) {
 TEST_F(SoundManagerTest, SpeakerTakesThePitchAsUnsignedSixteenBits) {
   snd_manager& m = make(false);
   m.define_sound("sweep_down", 2, 2000, 60, 15, nullptr, 210);
-  static std::vector<double> heard;  // the speaker's frequency after each frame, 0 when off
-  heard.clear();
-  HEADLESS_SET_RETRACE_HOOK([](uint64_t) {
-    const Mixer& mixer = HEADLESS_MIXER();
-    heard.push_back(mixer.speaker_on() ? mixer.speaker_hz() : 0.0);
-  });
   const uint64_t retraces = HOST_RETRACE_COUNT();
-  m.play_now("sweep_down");
+  const std::vector<double> heard = speaker_heard([&] { m.play_now("sweep_down"); });
   EXPECT_EQ(HOST_RETRACE_COUNT() - retraces, 61u);
 
   const Calls tones = ONLY(take(), {"TONE", "OFF"});
@@ -406,25 +416,24 @@ TEST_F(SoundManagerTest, PrioritiesDecideWhichSoundIsHeard) {
       {"a higher one keeps the speaker; the lower steps silently and takes over where it got to",
        {"high", "low", "|", "|", "|", "|", "|", "|"},
        {"TONE(900)", "TONE(900)", "TONE(900)", "OFF()", "TONE(100)", "TONE(100)", "OFF()"}},
-      {"a lower one that ends while silent is never heard (its end still turns the speaker off)",
+      {"a lower one that ends while silent is never heard and leaves the speaker alone",
        {"high", "short", "|", "|", "|", "|", "|", "?short"},
-       {"TONE(900)", "TONE(900)", "TONE(900)", "OFF()", "OFF()", "short:0"}},
+       {"TONE(900)", "TONE(900)", "TONE(900)", "OFF()", "short:0"}},
       {"priority 0 never takes over although it is still active",
        {"high", "zero", "|", "|", "|", "|", "?zero", "|", "|", "|", "?zero"},
-       {"TONE(900)", "TONE(900)", "TONE(900)", "OFF()", "zero:1", "OFF()", "zero:0"}},
+       {"TONE(900)", "TONE(900)", "TONE(900)", "OFF()", "zero:1", "zero:0"}},
       {"equal priority: the newer wins and the older steps on silently",
        {"high", "|", "rival", "|", "|", "?high", "|", "?high", "|"},
-       {"TONE(900)", "OFF()", "TONE(700)", "TONE(700)", "high:1", "OFF()", "TONE(700)", "high:0",
-        "OFF()"}},
+       {"TONE(900)", "OFF()", "TONE(700)", "TONE(700)", "high:1", "TONE(700)", "high:0", "OFF()"}},
       {"a lower request does not disturb a higher one",
        {"high", "|", "low", "|"},
        {"TONE(900)", "TONE(900)"}},
       {"a higher request stops the current one",
        {"low", "|", "high", "|"},
        {"TONE(100)", "OFF()", "TONE(900)"}},
-      {"among equals the one defined first takes over",
+      {"among equals the one defined first takes over, sounding in the frame the other ends",
        {"top", "rival", "high", "|", "|", "|", "|"},
-       {"TONE(1500)", "OFF()", "TONE(900)", "OFF()", "OFF()"}},
+       {"TONE(1500)", "OFF()", "TONE(900)", "TONE(900)", "OFF()", "OFF()"}},
       {"requesting the current sound restarts it",
        {"rise", "|", "|", "rise", "|", "|", "|", "|"},
        {"TONE(200)", "TONE(240)", "TONE(200)", "TONE(240)", "TONE(280)", "OFF()"}},
@@ -451,6 +460,62 @@ TEST_F(SoundManagerTest, PrioritiesDecideWhichSoundIsHeard) {
     }
     EXPECT_EQ(take(), c.heard) << c.what;
   }
+}
+
+// The speaker after each frame (Hz, 0 when off): a sound that ends while another is heard, or
+// that is cut off and takes over again, leaves no silent frame. The first sound is defined
+// before the second, so it is stepped first in each frame.
+TEST_F(SoundManagerTest, TheSpeakerHasNoSilentFrameWhileASoundIsHeard) {
+  const struct {
+    const char* what;
+    uint8_t first_type, first_length, first_priority;
+    uint8_t second_length, second_priority;
+    int frames_before_second;
+    std::vector<long> heard;
+  } cases[] = {
+      // The lower second ends in frame 4 while the first is heard.
+      {"lower ends", 3, 6, 5, 3, 1, 0, {300, 300, 300, 300, 300, 300, 0}},
+      // The first, cut off by the higher second, steps silently from 340 Hz on and takes over
+      // in the frame the second ends, at its own pitch of that frame.
+      {"take-over", 1, 8, 1, 2, 5, 1, {300, 1000, 1000, 420, 460, 500, 540, 580, 0}},
+  };
+  for (const auto& c : cases) {
+    delete manager_;
+    snd_manager& m = make(false);
+    m.define_sound("first", c.first_type, 300, c.first_length, c.first_priority, nullptr, 0);
+    m.define_sound("second", 3, 1000, c.second_length, c.second_priority, nullptr, 0);
+    const std::vector<double> heard = speaker_heard([&] {
+      m.play_sound("first");
+      for (int frame = 0; frame < static_cast<int>(c.heard.size()); ++frame) {
+        if (frame == c.frames_before_second) m.play_sound("second");
+        m.doit();
+        HOST_WAIT_RETRACE();
+      }
+    });
+    std::vector<long> rounded;
+    for (double hz : heard) rounded.push_back(std::lround(hz));
+    EXPECT_EQ(rounded, c.heard) << c.what;
+  }
+}
+
+// play_now ends with its sound, and its caller may wait without stepping the sounds: a sound
+// taking over there (first, stepped before second) sounds at the next step, not through the wait.
+TEST_F(SoundManagerTest, ASoundTakingOverAtTheEndOfPlayNowSoundsAtTheNextStep) {
+  snd_manager& m = make(false);
+  m.define_sound("first", 3, 300, 40, 1, nullptr, 0);
+  m.define_sound("second", 3, 1000, 2, 5, nullptr, 0);
+  m.play_sound("first");
+  m.doit();
+  const std::vector<double> heard = speaker_heard([&] {
+    m.play_now("second");
+    PAUSE(2, 0);
+    m.doit();
+    HOST_WAIT_RETRACE();
+  });
+  std::vector<long> rounded;
+  for (double hz : heard) rounded.push_back(std::lround(hz));
+  EXPECT_EQ(rounded, (std::vector<long>{1000, 1000, 0, 0, 0, 300}));
+  EXPECT_EQ(CUR_SOUND, sound("first"));
 }
 
 // ---- Samples ----
@@ -558,19 +623,51 @@ TEST_F(SampleTest, PlayNowOfASampleSoundLastsUntilTheSampleEnds) {
   EXPECT_EQ(CUR_SOUND, nullptr);
 }
 
-// play_now does not stop the current sound: its FM note gets no note-off until it sounds again.
-TEST_F(SampleTest, PlayNowLeavesTheCurrentNoteSounding) {
-  manager_->play_sound("jump");
-  frames(1);
-  take();
-  manager_->play_now("blip");
-  EXPECT_EQ(take(), (Calls{"STOPNOTE(1,50)", "GONOTE(1,50,127)", "STOPNOTE(1,50)",
-                           "GONOTE(1,50,127)", "STOPNOTE(1,50)"}));
-  // jump stepped on silently and is current again; its first note-off is the one it owed.
-  EXPECT_EQ(CUR_SOUND, sound("jump"));
-  EXPECT_EQ(sound("jump")->pos, 4);
-  frames(1);
-  EXPECT_EQ(take(), (Calls{"STOPNOTE(1,60)", "GONOTE(1,64,127)"}));
+// play_now does not stop the current sound: its last FM note (MIDI 60 after one frame, 66 after
+// seven) sounds on until that sound's own note-off, when it sounds again or ends; meanwhile
+// blip (MIDI 50, two frames) plays on channel 2 so as not to replace it. A sound taking over at
+// the end of play_now sounds at the next step.
+TEST_F(SampleTest, PlayNowLeavesTheCurrentNoteSoundingUntilItsOwnNoteOff) {
+  const struct {
+    const char* what;
+    int jump_frames;
+    bool restart;  // jump requested again just before play_now
+    Calls play_now, next_frame;
+  } cases[] = {
+      // jump stepped on silently and takes over: its first note-off is the one it owed.
+      {"jump outlasts blip",
+       1,
+       false,
+       {"STOPNOTE(2,50)", "GONOTE(2,50,127)", "STOPNOTE(2,50)", "GONOTE(2,50,127)",
+        "STOPNOTE(2,50)"},
+       {"STOPNOTE(1,60)", "GONOTE(1,64,127)"}},
+      {"jump ends while blip plays",
+       7,
+       false,
+       {"STOPNOTE(2,50)", "GONOTE(2,50,127)", "STOPNOTE(1,66)", "STOPNOTE(2,50)",
+        "GONOTE(2,50,127)", "STOPNOTE(2,50)"},
+       {}},
+      // Rewound, jump's note-off would name its start (60), not the 61 it left: blip's first
+      // note replaces that on channel 1 instead.
+      {"jump restarted",
+       2,
+       true,
+       {"STOPNOTE(1,50)", "GONOTE(1,50,127)", "STOPNOTE(1,50)", "GONOTE(1,50,127)",
+        "STOPNOTE(1,50)"},
+       {"STOPNOTE(1,60)", "GONOTE(1,63,127)"}},
+  };
+  for (const auto& c : cases) {
+    manager_->reset();
+    manager_->play_sound("jump");
+    frames(c.jump_frames);
+    if (c.restart) manager_->play_sound("jump");
+    take();
+    manager_->play_now("blip");
+    EXPECT_EQ(take(), c.play_now) << c.what;
+    EXPECT_EQ(sound("blip")->channel, 1) << c.what;
+    frames(1);
+    EXPECT_EQ(take(), c.next_frame) << c.what;
+  }
 }
 
 TEST_F(SampleTest, VocPlayingAsksTheKitOnlyWithACard) {

@@ -1,6 +1,8 @@
-// kit_sound_test.cpp -- the kit's sound and joystick services on the headless host: FM notes and
-// samples as heard in the mixed output, sample timing in virtual time, the card-less machine and
-// the joystick's rest-relative readings.
+// kit_sound_test.cpp -- the kit's sound and joystick services on the headless host: FM notes (the
+// sound manager's among them) and samples as heard in the mixed output, sample timing in virtual
+// time, the card-less machine and the joystick's rest-relative readings.
+#include "kit_sound.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "kit_sound.h"
 #include "container_fixture.h"
 #include "headless.h"
 #include "host.h"
 #include "joystick.h"
 #include "resource.h"
+#include "sound.h"
 
 namespace {
 
@@ -171,12 +173,36 @@ TEST_F(KitSound, ChannelsAreVoicesAndVelocityScalesTheLevel) {
   EXPECT_LT(rms(span(s, 520, 690)), 0.01 * rms(both));
 }
 
+// The sound manager's play_now of a note sound, with a card: the FM note of the sound current
+// before it (220 Hz) keeps sounding beside the new one (880 Hz) until the new one has ended.
+// The new note is started afresh each frame, so its phase jumps and it is told by its power:
+// two notes at one level carry twice the power of one.
+TEST_F(KitSound, PlayNowOfANoteSoundsBesideTheNoteItInterrupts) {
+  const auto s = RECORD([this] {
+    SOUND_ON = 1;
+    snd_manager manager(file.path.c_str());
+    manager.define_sound("held", 3, 300, 40, 5, nullptr, 114);   // MIDI 57
+    manager.define_sound("chirp", 3, 900, 14, 9, nullptr, 162);  // MIDI 81, 15 frames
+    manager.play_sound("held");
+    manager.doit();
+    HOST_WAIT_RETRACE();
+    manager.play_now("chirp");
+    HOST_DELAY_MS(150);
+  });
+  const auto both = span(s, 40, 210), after = span(s, 250, 350);
+  const double low = magnitude(both, 220);
+  EXPECT_GT(low, 1000);
+  EXPECT_NEAR(rms(both) / rms(after), std::sqrt(2.0), 0.05);
+  EXPECT_NEAR(magnitude(after, 220), low, 0.05 * low);  // held is the one heard again
+  EXPECT_LT(magnitude(after, 880), 0.01 * low);
+}
+
 TEST_F(KitSound, SampleRendersItsPitchForItsExactLength) {
   const auto s = RECORD([] {
     uint8_t* tone = LOADONESHOT("tone.voc");
     if (PLAYVOCBLOCK(tone, 127) != 0) HOST_EXIT(3);
     HOST_DELAY_MS(400);
-    delete[] tone;
+    FREEONESHOT(tone);
   });
   EXPECT_NEAR(pitch(span(s, 10, 240)), 1000, 2);  // 2,000 samples of tone at 8,000 Hz: 250 ms
   EXPECT_GT(rms(span(s, 10, 240)), 3000);
@@ -226,8 +252,8 @@ TEST_F(KitSound, SampleIsPlayingExactlyForItsLength) {
   ASSERT_EQ(PLAYVOCFILE("short.voc", 127), 0);
   EXPECT_EQ(playing_at(start, 19), 1);
   EXPECT_EQ(playing_at(start, 20), 0);
-  delete[] tone;
-  delete[] short_voc;
+  FREEONESHOT(tone);
+  FREEONESHOT(short_voc);
 }
 
 TEST_F(KitSound, WhatIsNotAPlayableSampleIsRefused) {
@@ -240,7 +266,7 @@ TEST_F(KitSound, WhatIsNotAPlayableSampleIsRefused) {
   EXPECT_EQ(PLAYVOCBLOCK(tone.data(), static_cast<uint32_t>(tone.size()), 127), 0);
   EXPECT_EQ(PLAYVOCFILE("noise.voc", 127), -1);
   EXPECT_EQ(PLAYVOCFILE("absent.voc", 127), -1);
-  delete[] noise;
+  FREEONESHOT(noise);
 }
 
 TEST_F(KitSound, CardIsFoundUnlessTheMachineHasNone) {

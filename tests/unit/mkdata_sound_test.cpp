@@ -404,7 +404,7 @@ TEST(MkdataSoundRoundTrip, ManifestToContainerThroughTheKit) {
   ASSERT_EQ(segments.size(), 1u);
   ASSERT_EQ(segments[0].length, 300u);
   for (uint32_t i = 0; i < 300; ++i) ASSERT_EQ(segments[0].data[i], i % 256) << i;
-  delete[] voc;
+  FREEONESHOT(voc);
   uint8_t* bank = LOADONESHOT("default.ibk", &size);
   ASSERT_NE(bank, nullptr);
   EXPECT_EQ(size, IBK_SIZE);
@@ -412,7 +412,7 @@ TEST(MkdataSoundRoundTrip, ManifestToContainerThroughTheKit) {
   EXPECT_TRUE(IBK_PARSE(bank, size, read));
   EXPECT_EQ(read[5].modulator.level, 0x8F);
   EXPECT_EQ(read[5].feedback_connection, 0x0B);
-  delete[] bank;
+  FREEONESHOT(bank);
   CLOSEWORX();
 
   // A sample the builder refuses names the manifest line and the element.

@@ -592,7 +592,7 @@ TEST_F(MkdataRoundTrip, ShowpicDrawsOurPictures) {
   uint8_t* element = LOADONESHOT("title.pcx", &loaded);
   ASSERT_NE(element, nullptr);
   const std::vector<uint8_t> bytes(element, element + loaded);
-  delete[] element;
+  FREEONESHOT(element);
   ExpectShowpicDraws(bytes, pictures[0], 0);
 }
 
@@ -679,7 +679,7 @@ TEST(MkdataBuild, ManifestToContainerAndSheet) {
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame[size - 768 + 3], 255);
   EXPECT_EQ(frame[128], 1);  // the pixel 1, then the pixel 0
-  delete[] frame;
+  FREEONESHOT(frame);
   CLOSEWORX();
 
   const std::vector<uint8_t> png = READ_BYTES(sheet);

@@ -1,4 +1,5 @@
-// resource_test.cpp -- the resource container reader: lookup by name, bounded reads, broken files.
+// resource_test.cpp -- the resource container reader: lookup by name, bounded reads, whole-element
+// blocks and their sizes, broken files.
 #include "resource.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST_F(ResourceTest, AnEntryClaimingMoreThanTheFileHoldsYieldsWhatExists) {
   EXPECT_EQ(loaded, 3u);
   EXPECT_EQ(block[2], 'z');
   EXPECT_EQ(block[4999], 0);  // what the file does not hold reads as 0
-  delete[] block;
+  FREEONESHOT(block);
 }
 
 TEST_F(ResourceTest, LoadOneShotRefusesAbsentEmptyAndOversizedElements) {
@@ -79,7 +80,35 @@ TEST_F(ResourceTest, LoadOneShotRefusesAbsentEmptyAndOversizedElements) {
   uint8_t* block = LOADONESHOT("max");
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(block[65534], 7);
-  delete[] block;
+  FREEONESHOT(block);
+}
+
+// A freed block's size is forgotten: memory handed out again where it lay (the allocator mostly
+// reuses the address at once) is never taken for a block of the old size.
+TEST_F(ResourceTest, AFreedBlocksSizeIsNeverReadAgain) {
+  ContainerFile file({{"BIG.VOC", std::vector<uint8_t>(10745, 1)}, {"SMALL.VOC", bytes("tiny")}});
+  ASSERT_EQ(STARTRESOURCE(file.path.c_str()), 0);
+  uint8_t* big = LOADONESHOT("big.voc");
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(ONESHOT_SIZE(big), 10745u);
+  const auto address = reinterpret_cast<uintptr_t>(big);
+  FREEONESHOT(big);
+
+  uint8_t* other = new uint8_t[10745];  // someone else's memory
+  EXPECT_EQ(ONESHOT_SIZE(other), 0u)
+      << (reinterpret_cast<uintptr_t>(other) == address ? "at the freed block's address"
+                                                        : "elsewhere");
+  delete[] other;
+  uint8_t* small = LOADONESHOT("small.voc");  // the next block carries its own size
+  EXPECT_EQ(ONESHOT_SIZE(small), 4u);
+  FREEONESHOT(small);
+
+  // Memory LOADONESHOT did not hand out is not freed (nor is null).
+  uint8_t own[4] = {1, 2, 3, 4};
+  FREEONESHOT(own);
+  FREEONESHOT(nullptr);
+  EXPECT_EQ(own[3], 4);
+  EXPECT_EQ(ONESHOT_SIZE(own), 0u);
 }
 
 TEST_F(ResourceTest, BrokenOrMissingFiles) {
