@@ -58,6 +58,11 @@ void EXPECT_CENTRED(std::pair<int, int> ink, const std::string& text) {
 
 class RoundsTest : public GameFixture {
  protected:
+  // A game started as the program loop starts one: the cel cache given up first.
+  static void NewGame() {
+    THE_PRELOADS->reset_fast_loops();
+    START_GAME();
+  }
   void TearDown() override {
     HEADLESS_SET_RETRACE_HOOK(nullptr);
     GameFixture::TearDown();
@@ -65,7 +70,7 @@ class RoundsTest : public GameFixture {
 };
 
 TEST_F(RoundsTest, TheRoundsTextsAreCentred) {
-  START_GAME();
+  NewGame();
   SEE_AT = HOST_RETRACE_COUNT() + 100;  // after the fade in, while the texts are up
   SEEN_ROWS.clear();
   HEADLESS_SET_RETRACE_HOOK(SEE_TEXT_ROWS);
@@ -82,7 +87,7 @@ TEST_F(RoundsTest, TheBonusLineIsCentred) {
     const char* last_text;
   } cases[] = {{1, "Bonus 1000 X 1"}, {0, "No Bonus!!"}};
   for (const auto& c : cases) {
-    START_GAME();
+    NewGame();
     START_ROOM(1);
     MEN = c.men;
     END_ROOM();
