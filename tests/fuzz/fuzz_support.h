@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,10 @@ void FUZZ_GUARDED(F f) {
 }
 
 // Writes a container holding the one element under the given (upper-case) name and returns
-// its path, the same path for every call of this process.
+// its path in the temporary folder, the same path for every call of this process.
 inline const char* FUZZ_CONTAINER(const uint8_t* element, size_t size, const char* name) {
-  static const std::string path = "/tmp/zandoro-fuzz-" + std::to_string(getpid()) + ".znd";
+  static const std::string path = std::filesystem::temp_directory_path() /
+                                  ("zandoro-fuzz-" + std::to_string(getpid()) + ".znd");
   std::vector<uint8_t> bytes = {1, 0};
   auto put = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,16 +39,17 @@ std::vector<uint8_t> READ_ALL(const char* path) {
   return bytes;
 }
 
-char FOLDER[] = "/tmp/zandoro-fuzz-scores-XXXXXX";
+// The runs' folder, under the temporary folder; MAKE_FOLDER fills in its XXXXXX.
+std::string FOLDER = std::filesystem::temp_directory_path() / "zandoro-fuzz-scores-XXXXXX";
 
 void REMOVE_FOLDER() {
   for (const char* name : {SCORE_FILE_NAME, SCORE_TEMP_NAME})
     unlink((std::string(FOLDER) + "/" + name).c_str());
-  rmdir(FOLDER);
+  rmdir(FOLDER.c_str());
 }
 
 bool MAKE_FOLDER() {
-  static const bool ok = mkdtemp(FOLDER) != nullptr && std::atexit(REMOVE_FOLDER) == 0;
+  static const bool ok = mkdtemp(FOLDER.data()) != nullptr && std::atexit(REMOVE_FOLDER) == 0;
   return ok;
 }
 
@@ -55,7 +57,7 @@ bool MAKE_FOLDER() {
 // that relative corpus and artifact paths keep working.
 struct InFolder {
   int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  bool entered = home >= 0 && MAKE_FOLDER() && chdir(FOLDER) == 0;
+  bool entered = home >= 0 && MAKE_FOLDER() && chdir(FOLDER.c_str()) == 0;
   ~InFolder() {
     if (home < 0) return;
     if (fchdir(home) != 0) std::abort();

@@ -1,13 +1,15 @@
 // resource_fuzz.cpp -- fuzzes the resource container reader: the input is a whole container file.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 #include "resource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/zandoro-fuzz-rsc-" + std::to_string(getpid()) + ".znd";
+  static const std::string path = std::filesystem::temp_directory_path() /
+                                  ("zandoro-fuzz-rsc-" + std::to_string(getpid()) + ".znd");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;
   std::fwrite(data, 1, size, f);

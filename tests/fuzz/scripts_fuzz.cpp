@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "fuzz_support.h"
 #include "key.h"
@@ -21,8 +23,9 @@ constexpr int MAX_STEPS = 20000;
 // Frames an entry is played frame by frame before the harness skips to its release frame.
 constexpr int16_t FRAMES_PER_ENTRY = 3;
 
-// The directory and the file in it; plain arrays, so that they outlast the exit routine.
-char FUZZ_DIR[] = "/tmp/zandoro-scripts-fuzz-XXXXXX";
+// The directory (in the temporary folder) and the file in it; plain arrays, so that they outlast
+// the exit routine. Filled in by MAKE_FUZZ_DIR.
+char FUZZ_DIR[4096];
 char FUZZ_FILE[sizeof FUZZ_DIR + 12];
 
 void REMOVE_FUZZ_DIR() {
@@ -32,6 +35,10 @@ void REMOVE_FUZZ_DIR() {
 
 void MAKE_FUZZ_DIR() {
   static const bool made = [] {
+    const std::string templ =
+        std::filesystem::temp_directory_path() / "zandoro-scripts-fuzz-XXXXXX";
+    if (templ.size() >= sizeof FUZZ_DIR) __builtin_trap();
+    std::memcpy(FUZZ_DIR, templ.c_str(), templ.size() + 1);
     if (!mkdtemp(FUZZ_DIR)) __builtin_trap();
     std::snprintf(FUZZ_FILE, sizeof FUZZ_FILE, "%s/scripts.znd", FUZZ_DIR);
     std::atexit(REMOVE_FUZZ_DIR);

@@ -30,7 +30,10 @@ void LOG(const std::string& call) { FAKE_KIT().calls.push_back(call); }
 
 std::string ARGS(std::initializer_list<unsigned> values) {
   std::string text;
-  for (unsigned v : values) text += (text.empty() ? "" : ",") + std::to_string(v);
+  for (unsigned v : values) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(v);
+  }
   return text;
 }
 

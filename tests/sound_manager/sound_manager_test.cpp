@@ -192,7 +192,8 @@ TEST_F(SoundManagerTest, LoadsSamplesByElementNameWithOrWithoutACard) {
 TEST_F(SoundManagerTest, HoldsTwentySoundsAndTwentySamplesUntilStorageIsReset) {
   snd_manager& m = make(true);
   for (int i = 0; i < 20; ++i) {
-    m.define_sound(("s" + std::to_string(i)).c_str(), 3, 100, 5, 1, nullptr, 100);
+    // Appended: gcc 12 warns falsely (-Wrestrict) on "s" + std::to_string(i) when optimising.
+    m.define_sound(std::string("s").append(std::to_string(i)).c_str(), 3, 100, 5, 1, nullptr, 100);
     m.add_voc("v");
   }
   EXPECT_EQ(m.size, 20);

@@ -9,20 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 struct FixtureElement {
   std::string stored_name;     // as it goes into the directory (normally upper case)
   std::vector<uint8_t> data;   // the element's bytes
   uint32_t claimed_size = 0;   // size written in the directory; 0 means data.size()
 };
 
-// Writes count, entries and data to a temporary file; elements follow the directory in order.
+// Writes count, entries and data to a file in the temporary folder; elements follow the directory
+// in order.
 class ContainerFile {
  public:
   explicit ContainerFile(const std::vector<FixtureElement>& elements) {
-    char name[] = "/tmp/zandoro-container-XXXXXX";
-    const int fd = mkstemp(name);
+    std::vector<char> name = TEMP_TEMPLATE("zandoro-container");
+    const int fd = mkstemp(name.data());
     if (fd >= 0) close(fd);
-    path = name;
+    path = name.data();
     std::vector<uint8_t> bytes;
     auto put = [&](uint32_t v, int n) {
       for (int i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -42,10 +45,10 @@ class ContainerFile {
   }
   // A file of exactly these bytes (for broken directories).
   explicit ContainerFile(const std::vector<uint8_t>& raw) {
-    char name[] = "/tmp/zandoro-container-XXXXXX";
-    const int fd = mkstemp(name);
+    std::vector<char> name = TEMP_TEMPLATE("zandoro-container");
+    const int fd = mkstemp(name.data());
     if (fd >= 0) close(fd);
-    path = name;
+    path = name.data();
     write_bytes(raw);
   }
   ~ContainerFile() { std::remove(path.c_str()); }

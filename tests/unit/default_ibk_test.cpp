@@ -67,7 +67,8 @@ TEST(DefaultBank, BuildsToAKitBankWhoseSlotZeroStartsAtOnceAndLetsGoQuickly) {
 // note-off, recorded by the headless host in a child process.
 TEST(DefaultBank, SlotZeroIsLoudWithinAMillisecondAndGoneSoonAfterItsNoteOff) {
   ContainerFile file{{{"DEFAULT.IBK", BUILD_BANK()}}};
-  const std::string path = "/tmp/zandoro-default-ibk-" + std::to_string(getpid()) + ".wav";
+  const std::string path =
+      ::testing::TempDir() + "zandoro-default-ibk-" + std::to_string(getpid()) + ".wav";
   auto child = [&] {
     HEADLESS_MIXER();
     std::vector<std::string> args = {"default_ibk_test", "--audio", path};

@@ -65,7 +65,8 @@ TEST(HeadlessSound, PlayingPollTakesAPollsTime) {
 // Plays body on a freshly started headless host recording to a WAV file, in a child process;
 // returns the samples from the moment body began.
 std::vector<int16_t> record(std::vector<std::string> args, void (*body)()) {
-  const std::string path = "/tmp/zandoro-sound-" + std::to_string(getpid()) + ".wav";
+  const std::string path =
+      ::testing::TempDir() + "zandoro-sound-" + std::to_string(getpid()) + ".wav";
   args.insert(args.begin(), {"headless_sound_test", "--audio", path});
   auto child = [&] {
     HEADLESS_MIXER();  // what played before stays out of the file

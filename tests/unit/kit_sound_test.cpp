@@ -56,7 +56,8 @@ Bytes tone_voc(uint32_t tone_samples, uint32_t silence_samples) {
 // Runs body on a freshly started headless host writing its sound to a WAV file, in a child
 // process, and returns the samples from the moment body began.
 std::vector<int16_t> RECORD(std::function<void()> body) {
-  const std::string path = "/tmp/zandoro-kit-" + std::to_string(getpid()) + ".wav";
+  const std::string path =
+      ::testing::TempDir() + "zandoro-kit-" + std::to_string(getpid()) + ".wav";
   auto child = [&] {
     HEADLESS_MIXER();  // what has played so far stays out of the recording
     std::vector<std::string> args = {"kit_sound_test", "--audio", path};

@@ -11,6 +11,7 @@
 
 #include "art_checks.h"
 #include "data_build.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -206,9 +207,9 @@ TEST(MkdataChecks, PicturesFitTheReaderAndTheFramesPalette) {
 }
 
 TEST(MkdataChecks, TheBuildStopsBeforeWritingAndPrintsItsNotes) {
-  char name[] = "/tmp/zandoro-checks-XXXXXX";
-  ASSERT_NE(mkdtemp(name), nullptr);
-  const fs::path dir = name;
+  const TempDir temp;
+  ASSERT_FALSE(temp.path.empty());
+  const fs::path dir = temp.path;
   std::ofstream(dir / "wide.txt") << "key o 72\ncel\nooooooooo\n";
   std::ofstream(dir / "ball.txt") << "key o 72\ncel\noooo\noooo\noooo\noooo\n";
   std::ofstream(dir / "good.manifest") << "view lb_clr0.l ball.txt\n";
@@ -238,7 +239,6 @@ TEST(MkdataChecks, TheBuildStopsBeforeWritingAndPrintsItsNotes) {
                        ":2: 3.l: cel 0 is 9 x 1; digits are at most 8 wide (they stand 8 apart) "
                        "and 11 high (the score band)");
   EXPECT_FALSE(fs::exists(out));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ TEST(MkdataVoc, RefusesWhatTheGameCannotPlay) {
   };
   for (const auto& [sound, message] : cases) {
     SCOPED_TRACE(message);
-    const std::string got = ERROR_OF([&] { WRITE_VOC("a.voc", sound); });
+    // The init-capture names the binding again: clang 14 cannot capture a structured binding.
+    const std::string got = ERROR_OF([&sound = sound] { WRITE_VOC("a.voc", sound); });
     EXPECT_EQ(got.rfind(message, 0), 0u) << got;
   }
   for (uint32_t rate : {4000u, 11025u, 22050u, 40000u}) {
@@ -225,7 +226,8 @@ TEST(MkdataSoundFile, RefusesRatesItWouldHaveToResampleAndOtherFiles) {
   };
   for (const auto& [file, message] : cases) {
     SCOPED_TRACE(file);
-    const std::string got = ERROR_OF([&] { READ_SOUND_FILE(dir.file(file)); });
+    // The init-capture names the binding again: clang 14 cannot capture a structured binding.
+    const std::string got = ERROR_OF([&, &file = file] { READ_SOUND_FILE(dir.file(file)); });
     EXPECT_NE(got.find(message), std::string::npos) << got;
   }
 }
@@ -328,7 +330,8 @@ TEST(MkdataInstruments, ErrorsGiveFileAndLine) {
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(message);
-    const std::string got = ERROR_OF([&] { PARSE_INSTRUMENT_TEXT(text, "b.txt"); });
+    // The init-capture names the binding again: clang 14 cannot capture a structured binding.
+    const std::string got = ERROR_OF([&text = text] { PARSE_INSTRUMENT_TEXT(text, "b.txt"); });
     EXPECT_EQ(got.rfind(message, 0), 0u) << got;
   }
   EXPECT_EQ(ERROR_OF([&] { PARSE_INSTRUMENT_TEXT(whole, "b.txt"); }), "");

@@ -382,7 +382,8 @@ TEST(MkdataCelText, ErrorsGiveFileAndLine) {
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(message);
-    const std::string got = ERROR_OF([&] { PARSE_CEL_TEXT(text, "f.txt"); });
+    // The init-capture names the binding again: clang 14 cannot capture a structured binding.
+    const std::string got = ERROR_OF([&text = text] { PARSE_CEL_TEXT(text, "f.txt"); });
     EXPECT_EQ(got.rfind(message, 0), 0u) << got;
   }
 }
@@ -430,7 +431,8 @@ TEST(MkdataPng, RefusesOtherFiles) {
   };
   for (const auto& [file, message] : cases) {
     SCOPED_TRACE(file);
-    const std::string got = ERROR_OF([&] { READ_INDEXED_PNG(dir.file(file)); });
+    // The init-capture names the binding again: clang 14 cannot capture a structured binding.
+    const std::string got = ERROR_OF([&, &file = file] { READ_INDEXED_PNG(dir.file(file)); });
     EXPECT_NE(got.find(message), std::string::npos) << got;
     EXPECT_NE(got.find(file), std::string::npos) << got;
   }

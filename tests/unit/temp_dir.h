@@ -1,18 +1,27 @@
-// temp_dir.h -- a folder of its own for a test, and writing a text file into it.
-// Owns the folder: removed with everything in it when the object goes.
+// temp_dir.h -- a folder of its own for a test, and writing a text file into it, both under the
+// test's temporary folder (TMPDIR, else /tmp). Owns the folder: removed with everything in it when
+// the object goes.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+// A path in the temporary folder whose last six characters are XXXXXX, for mkdtemp and mkstemp.
+inline std::vector<char> TEMP_TEMPLATE(const std::string& prefix) {
+  const std::string path = ::testing::TempDir() + prefix + "-XXXXXX";
+  return std::vector<char>(path.c_str(), path.c_str() + path.size() + 1);
+}
 
 class TempDir {
  public:
   TempDir() {
-    char name[] = "/tmp/zandoro-test-XXXXXX";
-    path = mkdtemp(name) ? name : "";
+    std::vector<char> name = TEMP_TEMPLATE("zandoro-test");
+    path = mkdtemp(name.data()) ? name.data() : "";
   }
   ~TempDir() {
     std::error_code ignored;

@@ -408,7 +408,7 @@ int CEL_CACHE_COST(const std::vector<IndexedImage>& cels) {
 
 std::string WITH_COMMAS(long value) {
   std::string digits = std::to_string(value < 0 ? -value : value);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, 1, ',');
   return (value < 0 ? "-" : "") + digits;
 }
 
