@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   argv[2] = argv[0];
-  HOST_START(argc - 2, argv + 2, "zandoro-pod-arrivals", "1.0");
+  HOST_START(argc - 2, argv + 2, "zandoro-pod-arrivals", ZANDORO_VERSION);
   INIT_GAME();
   START_GAME();
   GAME_ROUND = static_cast<uint8_t>(round);

@@ -103,7 +103,7 @@ void BM_HostRetraceWork(benchmark::State& state) {
   if (!started) {
     static char name[] = "present_bench";
     static char* argv[] = {name, nullptr};
-    HOST_START(1, argv, "present_bench", "1.0");
+    HOST_START(1, argv, "present_bench", ZANDORO_VERSION);
     HOST_GRAPHICS_MODE();
     fill_display();
     started = true;

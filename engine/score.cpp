@@ -262,7 +262,7 @@ temp_result WRITE_VIA_TEMP(const std::string& target, int old, const struct stat
 bool WRITE_TABLE() {
   uint8_t image[SCORE_FILE_SIZE];
   TABLE_IMAGE(image);
-  std::string target = SCORE_FILE_NAME;
+  std::string target = HOST_SCORES_FILE();
   if (!FOLLOW_LINKS(target)) return false;
   struct stat st = {};
   const int old = SCORE_FILE_OPS.open(target.c_str(), O_RDWR, 0);
@@ -359,7 +359,7 @@ score_file_ops SCORE_SYSTEM_OPS() { return SYSTEM_OPS; }
 score_file_ops SCORE_FILE_OPS = SYSTEM_OPS;
 
 void INIT_SCORES_ARRAY() {
-  const int fd = SCORE_FILE_OPS.open(SCORE_FILE_NAME, O_RDONLY, 0);
+  const int fd = SCORE_FILE_OPS.open(HOST_SCORES_FILE(), O_RDONLY, 0);
   if (fd >= 0) {
     SCORE_FILE_OPS.close(fd);
     LOAD_SCORES_IN();
@@ -386,7 +386,7 @@ void INIT_SCORES_FILE() {
 }
 
 void LOAD_SCORES_IN() {
-  const int fd = SCORE_FILE_OPS.open(SCORE_FILE_NAME, O_RDONLY, 0);
+  const int fd = SCORE_FILE_OPS.open(HOST_SCORES_FILE(), O_RDONLY, 0);
   if (fd < 0) {
     REPORT(errno);
     return;

@@ -31,6 +31,8 @@
 constexpr int SCORE_PLACES = 10;
 constexpr size_t SCORE_RECORD_SIZE = 22;
 constexpr size_t SCORE_FILE_SIZE = SCORE_PLACES * SCORE_RECORD_SIZE;  // 220
+// The file is HOST_SCORES_FILE(); on the headless host, which the tests run on, these names in
+// the current folder.
 constexpr const char* SCORE_FILE_NAME = "high.scr";
 constexpr const char* SCORE_TEMP_NAME = "high.scr.tmp";  // for a high.scr that is no link
 

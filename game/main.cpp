@@ -17,7 +17,7 @@
 #include "znd.h"
 
 void ZANDORO_MAIN(int argc, char** argv, const char* program_name) {
-  HOST_START(argc, argv, program_name, "1.0");
+  HOST_START(argc, argv, program_name, ZANDORO_VERSION);
   INIT_GAME();
   for (;;) {
     START_TITLE_LOOP();  // returns when a game or a demonstration is to start
@@ -35,8 +35,8 @@ void ZANDORO_MAIN(int argc, char** argv, const char* program_name) {
 }
 
 void INIT_GAME() {
-  HOST_PRINT("Zandoro version 1.0\n");
-  GAME_SND_MANAGER = new snd_manager("data.znd");
+  HOST_PRINT("Zandoro version " ZANDORO_VERSION "\n");
+  GAME_SND_MANAGER = new snd_manager(HOST_DATA_FILE("data.znd"));
   DEFINE_SOUNDS();
   LAST_DEATH_VOC = 0;
   JOY_CALIBRATED = 0;
@@ -128,7 +128,7 @@ void QUIT_GAME() {
   while (HOST_KBHIT()) HOST_GETCH();
   PAUSE(1, 0);
   HOST_TEXT_MODE();
-  HOST_PRINT("Thank you for playing Zandoro!\r\n", HOST_LIGHT_GREEN);
+  HOST_PRINT("Thank you for playing Zandoro!\n", HOST_LIGHT_GREEN);
   PAUSE(1, 0);
   GR_END_KBD_GRAB();
   HOST_EXIT(0);

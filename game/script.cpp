@@ -24,7 +24,8 @@ uint8_t LAST_KEY_RECORDED = 0;
 
 namespace {
 
-constexpr const char* SCRIPT_FILE = "scripts.znd";
+// The demonstrations' file, in the data folder.
+const char* SCRIPT_FILE() { return HOST_DATA_FILE("scripts.znd"); }
 constexpr uint8_t PAUSE_KEY = KEY_P;  // the code a pause entry holds
 
 // The speaker alone for ms milliseconds, then silence.
@@ -135,7 +136,7 @@ void RECORDING_STEP(script* the_script) {
 }  // namespace
 
 void LOAD_ALL_SCRIPTS() {
-  const int file = open(SCRIPT_FILE, O_RDONLY);
+  const int file = open(SCRIPT_FILE(), O_RDONLY);
   if (file < 0) {
     std::perror("Error");
     return;
@@ -190,7 +191,7 @@ void STOP_RECORDING() {
 }
 
 void SAVE_ALL_SCRIPTS() {
-  const int file = open(SCRIPT_FILE, O_RDWR | O_CREAT, 0666);
+  const int file = open(SCRIPT_FILE(), O_RDWR | O_CREAT, 0666);
   if (file < 0) {
     std::perror("Error");
   } else {

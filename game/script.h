@@ -60,7 +60,7 @@ extern uint8_t RECORDING_A_PAUSE;
 // Key of the entry being recorded: 0 before the first, 0x19 in a pause.
 extern uint8_t LAST_KEY_RECORDED;
 
-// Reads scripts.znd from the current directory into DEMO_SCRIPTS (up to 2100 bytes).
+// Reads scripts.znd from the data folder into DEMO_SCRIPTS (up to 2100 bytes).
 void LOAD_ALL_SCRIPTS();
 // Starts playback from entry 0 with every key of GR_KEYS up; ends a recording.
 void PLAY_SCRIPT();
@@ -72,5 +72,5 @@ void SCRIPT_DOIT(unsigned char level_in);
 void RECORD_SCRIPT(unsigned char level_in);
 // Ends the recording with the 1200 Hz signal.
 void STOP_RECORDING();
-// Writes DEMO_SCRIPTS to scripts.znd in the current directory, then the 2500 Hz signal.
+// Writes DEMO_SCRIPTS to scripts.znd in the data folder, then the 2500 Hz signal.
 void SAVE_ALL_SCRIPTS();

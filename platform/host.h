@@ -24,6 +24,17 @@ void HOST_START(int argc, char** argv, const char* program_name, const char* ver
 // (--no-sound-card). Read by the sound toolkit when it looks for the card.
 bool HOST_SOUND_CARD_WANTED();
 
+// ---- Files ----------------------------------------------------------------------------------
+
+// The path at which the game opens one of its read-only data files (data.znd, scripts.znd): in
+// the data folder the host settled on at start (the window host searches for it, the headless
+// host uses the current folder). The text lasts for the run.
+const char* HOST_DATA_FILE(const char* name);
+
+// The path of the high-score file (the window host's per-user file, or the one named with
+// --scores; the headless host's high.scr in the current folder). The text lasts for the run.
+const char* HOST_SCORES_FILE();
+
 // ---- Video ----------------------------------------------------------------------------------
 
 // Size of video memory in pixels: 65,536 addresses of four planes each.

@@ -434,6 +434,10 @@ HOST_JOYSTICK_STATE HOST_JOYSTICK() {
 
 void HOST_PAD_AS_KEYS(bool on) { state().pad_as_keys = on; }
 
+const char* HOST_DATA_FILE(const char* name) { return name; }
+
+const char* HOST_SCORES_FILE() { return "high.scr"; }
+
 void HOST_DELAY_MS(unsigned ms) { advance_to(state().now_ns + ms * NS_PER_MS); }
 
 namespace {

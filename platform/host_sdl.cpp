@@ -80,10 +80,16 @@
 #include <memory>
 #include <utility>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "dsp_source.h"
+#include "file_places.h"
 #include "mixer.h"
 #include "pc.h"
 #include "sdl_keymap.h"
+#include "window_icon.h"
 
 namespace {
 
@@ -138,6 +144,14 @@ const char* PROGRAM = "zandoro";
 bool START_FULLSCREEN = false;
 int WINDOW_W = 0, WINDOW_H = 0;  // from --window; 0 for the default size
 bool SOUND_CARD_WANTED = true;
+std::string DATA_OPTION;    // --data
+std::string SCORES_OPTION;  // --scores
+
+// ---- Files ----
+
+std::vector<std::string> DATA_SEARCH;  // where data.znd was looked for
+std::string DATA_FOLDER;               // where it was found ("" for nowhere)
+std::string SCORES_FILE;
 
 // ---- Video ----
 
@@ -524,10 +538,24 @@ bool create_screen_texture() {
   HOST_EXIT(1);
 }
 
+// SDL's drivers that show nothing: with no display server SDL falls through to them.
+bool is_headless_driver(const char* driver) {
+  for (const char* name : {"offscreen", "dummy", "evdev"})
+    if (driver && std::strcmp(driver, name) == 0) return true;
+  return false;
+}
+
 void open_window() {
   if (!VIDEO_UP) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) display_failed("no video");
     VIDEO_UP = true;
+    // A driver that shows nothing is taken only when the player named it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!std::getenv("SDL_VIDEODRIVER") && is_headless_driver(driver)) {
+      std::fprintf(stderr, "%s: cannot open the display (no display server; SDL offered its %s driver)\n",
+                   PROGRAM, driver);
+      HOST_EXIT(1);
+    }
   }
   choose_renderer_path();
   int w = WINDOW_W, h = WINDOW_H;
@@ -543,6 +571,13 @@ void open_window() {
   }
   if (!WINDOW) display_failed("no window");
   SDL_SetWindowMinimumSize(WINDOW, 160, 120);
+  // The desktop icon's picture, drawn from the game's art at build time.
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<uint8_t*>(ZANDORO_WINDOW_ICON), ZANDORO_WINDOW_ICON_SIZE,
+          ZANDORO_WINDOW_ICON_SIZE, 32, ZANDORO_WINDOW_ICON_SIZE * 4, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(WINDOW, icon);
+    SDL_FreeSurface(icon);
+  }
   const Uint32 wanted = RENDER_PATH == RendererPath::SOFTWARE      ? SDL_RENDERER_SOFTWARE
                         : RENDER_PATH == RendererPath::ACCELERATED ? SDL_RENDERER_ACCELERATED
                                                                    : 0;
@@ -873,8 +908,10 @@ void usage(FILE* to) {
                "  --window WIDTHxHEIGHT  open the window at this size (the picture keeps 4:3)\n"
                "  --no-sound-card        play as if no sound card were installed\n"
                "                         (the PC speaker still sounds)\n"
-               "  --help                 show this help and exit\n"
-               "  --version              show the version and exit\n",
+               "  --data DIR             read data.znd and scripts.znd from DIR\n"
+               "  --scores FILE          keep the high scores in FILE\n"
+               "  -h, --help             show this help and exit\n"
+               "  -V, --version          show the version and exit\n",
                PROGRAM);
 }
 
@@ -897,15 +934,58 @@ bool parse_size(const char* text, int* w, int* h) {
   return true;
 }
 
+// The files this run would use, for --help.
+void print_files() {
+  std::printf("Data folder:  %s\n", DATA_FOLDER.empty() ? "(none found)" : DATA_FOLDER.c_str());
+  std::printf("  looked for in:");
+  for (const std::string& folder : DATA_SEARCH) std::printf(" %s", folder.c_str());
+  std::printf("\nHigh scores:  %s\n", SCORES_FILE.empty() ? "(no home folder)" : SCORES_FILE.c_str());
+}
+
+// A value option: "--name VALUE" or "--name=VALUE"; the value, or null when arg is not it.
+const char* option_value(int argc, char** argv, int* i, const char* name) {
+  const char* arg = argv[*i];
+  const size_t n = std::strlen(name);
+  if (std::strncmp(arg, name, n) != 0) return nullptr;
+  if (arg[n] == '=') return arg + n + 1;
+  if (arg[n] != '\0') return nullptr;
+  if (*i + 1 >= argc) bad_usage("missing value after", arg);
+  return argv[++*i];
+}
+
+// Settles where the data and the high-score file would be (the programs that use them ask).
+void find_files() {
+  DATA_SEARCH = places::DATA_SEARCH_PATH(DATA_OPTION, ZANDORO_DATA_FROM_BIN);
+  DATA_FOLDER = places::FIND_DATA_FOLDER(DATA_SEARCH);
+  SCORES_FILE = SCORES_OPTION.empty() ? places::PLAYER_SCORES_FILE() : SCORES_OPTION;
+}
+
+// Ends the program, saying where it looked, when it needs its data and there is none.
+void need_data() {
+  if (!DATA_FOLDER.empty()) return;
+  std::string tried;
+  for (const std::string& folder : DATA_SEARCH) tried += (tried.empty() ? "" : ", ") + folder;
+  std::fprintf(stderr, "%s: cannot find data.znd; looked in: %s\n", PROGRAM, tried.c_str());
+  std::fprintf(stderr, "%s: give its folder with --data DIR or ZANDORO_DATA\n", PROGRAM);
+  HOST_EXIT(1);
+}
+
 void parse_options(int argc, char** argv, const char* version) {
+  bool help = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (std::strcmp(arg, "--help") == 0) {
-      usage(stdout);
-      std::exit(0);
-    } else if (std::strcmp(arg, "--version") == 0) {
+    const char* value = nullptr;
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      help = true;
+    } else if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {
       std::printf("%s %s\n", PROGRAM, version);
       std::exit(0);
+    } else if ((value = option_value(argc, argv, &i, "--data"))) {
+      if (!*value) bad_usage("empty folder after", arg);
+      DATA_OPTION = value;
+    } else if ((value = option_value(argc, argv, &i, "--scores"))) {
+      if (!*value) bad_usage("empty file name after", arg);
+      SCORES_OPTION = value;
     } else if (std::strcmp(arg, "--fullscreen") == 0) {
       START_FULLSCREEN = true;
     } else if (std::strcmp(arg, "--no-sound-card") == 0) {
@@ -917,6 +997,12 @@ void parse_options(int argc, char** argv, const char* version) {
     } else {
       bad_usage("unknown option", arg);
     }
+  }
+  find_files();
+  if (help) {
+    usage(stdout);
+    print_files();
+    std::exit(0);
   }
 }
 
@@ -1078,6 +1164,28 @@ void HOST_DELAY_MS(unsigned ms) {
 }
 
 bool HOST_SOUND_CARD_WANTED() { return SOUND_CARD_WANTED; }
+
+const char* HOST_DATA_FILE(const char* name) {
+  need_data();
+  static std::map<std::string, std::string> paths;
+  auto [at, made] = paths.try_emplace(name, DATA_FOLDER + "/" + name);
+  return at->second.c_str();
+}
+
+const char* HOST_SCORES_FILE() {
+  static bool prepared = false;
+  if (!prepared) {  // the folder made, an earlier table taken over, at the first need
+    prepared = true;
+    if (SCORES_FILE.empty()) {
+      std::fprintf(stderr, "%s: no home folder for the high scores; using high.scr here\n",
+                   PROGRAM);
+      SCORES_FILE = "high.scr";
+    } else {
+      places::PREPARE_SCORES_FILE(SCORES_FILE, DATA_FOLDER.empty() ? "." : DATA_FOLDER);
+    }
+  }
+  return SCORES_FILE.c_str();
+}
 
 // The real time of day plus the frame's read offset (pc.h), seeded by the moment the schedule
 // started; never behind the read before it.

@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev zlib1g-dev libpng-dev libsndfile1-dev libadplug-dev libspeexdsp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick sox python3
+  lintian appstream desktop-file-utils dpkg-dev man-db groff-base file gzip
 )
 
 missing=()

@@ -159,7 +159,7 @@ void CHECK_QUIT() {
   PAUSE(1, 0);
   while (HOST_KBHIT()) HOST_GETCH();
   HOST_TEXT_MODE();
-  HOST_PRINT("Thank you for playing Zandoro!\r\n", HOST_LIGHT_GREEN);
+  HOST_PRINT("Thank you for playing Zandoro!\n", HOST_LIGHT_GREEN);
   GR_END_KBD_GRAB();
   HOST_EXIT(0);
 }
@@ -167,8 +167,8 @@ void CHECK_QUIT() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  HOST_START(argc, argv, "zandoro-check", "1.0");
-  HOST_PRINT("Zandoro display check 1.0\n");
+  HOST_START(argc, argv, "zandoro-check", ZANDORO_VERSION);
+  HOST_PRINT("Zandoro display check " ZANDORO_VERSION "\n");
   GR_START_KBD_GRAB();
   PASS_ON = HOST_GET_KEY_HANDLER();
   HOST_SET_KEY_HANDLER(check_key_routine);

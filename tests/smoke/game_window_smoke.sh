@@ -3,7 +3,8 @@
 # title appears, F2 and Space walk through both instruction pages and back, F1 starts a game and
 # its first round appears, Space fires a shot above Tibbo,
 # Left and Right held move him (each seen in a screenshot), and F10 ends the program with status 0
-# and the farewell line. KEEP_SMOKE=1 keeps the screenshots in /tmp/smoke-kept.
+# and the farewell line. KEEP_SMOKE=1 keeps the screenshots in $TMPDIR/smoke-kept
+# (/tmp/smoke-kept without TMPDIR).
 set -euo pipefail
 program=$(realpath "$1")
 run_dir=$2
@@ -12,13 +13,14 @@ work=$(mktemp -d)
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
   stop_xvfb
-  [ -n "${KEEP_SMOKE:-}" ] && cp -r "$work" /tmp/smoke-kept; rm -rf "$work"
+  [ -n "${KEEP_SMOKE:-}" ] && cp -r "$work" "${TMPDIR:-/tmp}/smoke-kept"; rm -rf "$work"
 }
 trap cleanup EXIT
 
 cp "$run_dir"/*.znd "$work/"
 start_xvfb
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
+export XDG_DATA_HOME="$work/share"  # the table goes there, not into the tester's home
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 (cd "$work" && exec "$program" --window 640x480) >"$work/out.txt" 2>"$work/err.txt" &
 app=$!

@@ -1290,7 +1290,7 @@ int main(int argc, char** argv) {
   HEADLESS_ADD_OPTION("--replay", "ROUND|any",
                       "play one demonstration (round 0 to 6, or as the title draws it) and report",
                       SET_REPLAY);
-  HOST_START(static_cast<int>(host_args.size()), host_args.data(), "zandoro-recorder", "1.0");
+  HOST_START(static_cast<int>(host_args.size()), host_args.data(), "zandoro-recorder", ZANDORO_VERSION);
   int replay_round = -2;
   if (!REPLAY_ARG.empty()) {
     if (REPLAY_ARG == "any") {
