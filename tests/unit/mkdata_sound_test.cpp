@@ -45,7 +45,8 @@ std::string ERROR_OF(const std::function<void()>& f) {
 std::vector<uint8_t> HEADER() {
   const char* signature = "Creative Voice File\x1A";
   std::vector<uint8_t> h(signature, signature + 20);
-  h.insert(h.end(), {26, 0, 0x0A, 0x01, 0x29, 0x11});  // ~0x010A + 0x1234 = 0x1129
+  // One by one: gcc 12 at -O3 takes an insert at the end for a write past it (-Warray-bounds).
+  for (uint8_t b : {26, 0, 0x0A, 0x01, 0x29, 0x11}) h.push_back(b);  // ~0x010A + 0x1234 = 0x1129
   return h;
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,10 +42,12 @@ struct Picture {
     put16(10, ymax);
     out[65] = 1;
     put16(66, bytes_per_line);
-    out.insert(out.end(), data.begin(), data.end());
+    // Appended through back_inserter: gcc 12 at -O3 takes an insert at the end of this short
+    // vector for a write past its bounds (a false -Warray-bounds).
+    std::copy(data.begin(), data.end(), std::back_inserter(out));
     if (with_palette) {
       out.push_back(12);
-      out.insert(out.end(), palette.begin(), palette.end());
+      std::copy(palette.begin(), palette.end(), std::back_inserter(out));
     }
     return out;
   }

@@ -76,7 +76,7 @@ std::vector<Record> SAMPLE_TABLE() {
   std::vector<Record> t;
   for (int i = 0; i < SCORE_PLACES; ++i) {
     Record r;
-    r.name = "P" + std::to_string(i + 1);
+    r.name = std::string("P").append(std::to_string(i + 1));  // gcc 12 -O3: no false -Wrestrict
     r.score = static_cast<uint32_t>(1000 - 100 * i);
     r.day = static_cast<uint8_t>(i + 1);
     t.push_back(r);

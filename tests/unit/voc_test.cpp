@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +19,8 @@ Bytes block(uint8_t type, const Bytes& body, uint32_t claimed = 0xFFFFFFFF) {
   const uint32_t length = claimed == 0xFFFFFFFF ? static_cast<uint32_t>(body.size()) : claimed;
   Bytes b = {type, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
              static_cast<uint8_t>(length >> 16)};
-  b.insert(b.end(), body.begin(), body.end());
+  // Through back_inserter: gcc 12 at -O3 takes an insert at the end for a write past it.
+  std::copy(body.begin(), body.end(), std::back_inserter(b));
   return b;
 }
 
