@@ -5,8 +5,9 @@
 // hold the pixel values. x_otherp/y_otherp and w_otherp/h_otherp describe the image drawn two
 // frames ago on the page drawn next, so the erase on that page removes exactly it.
 //
-// Choices of ours where the behaviour leaves room:
-// - The hooks are typed function pointers (actor_doit, actor_mover) rather than void*.
+// Design choices:
+// - The hooks are typed function pointers (actor_doit, actor_mover), so a routine of the wrong
+//   shape does not compile.
 // - The clipping operation is kept to one cut: while signal.clipping is set, the rows from pixel
 //   row clip_y down are neither drawn nor erased (the game cuts what sinks into the floor, so it
 //   never paints over the status bar). The other clipping fields are declared so the layout

@@ -1,8 +1,9 @@
 // cast.h -- the list of live actors and the frame pass that runs, erases, moves, retires and
 // draws them. Owns the class cast, its actors and GAME_CAST.
 //
-// Choices of ours where the behaviour leaves room:
-// - add takes the hooks as typed routine pointers (actor_doit, actor_mover).
+// Design choices:
+// - add takes the hooks as typed routine pointers (actor_doit, actor_mover), as the actor keeps
+//   them.
 // - The cast destructor deletes nothing: the game's one cast lives for the whole run. Tests
 //   that make casts call kill_all first.
 #pragma once

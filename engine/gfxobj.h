@@ -7,7 +7,7 @@
 // destroyed as what it is. The leaf classes are final so that deleting one through its own type
 // is plainly safe.
 //
-// Choices of ours where the behaviour leaves room:
+// Design choices:
 // - text_box::init(string) and prompt_box::init read keys with HOST_GETCH; the key text_box::init
 //   waits for is read and discarded.
 // - A text box that was never drawn (no saved pixels) restores nothing when destroyed.

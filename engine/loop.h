@@ -7,11 +7,11 @@
 // DOWNLOAD_POS upward) once per pixel alignment, with a transparency mask per alignment, so
 // that COPYSCREENTOSCREENMASKEDX can draw it four pixels at a time.
 //
-// Choices of ours where the view format says nothing:
+// Design choices:
 // - max_cel above 8 ends the program with "Too many cels in view!" (a loop holds 8 cels);
 //   max_cel 0 ends it with "View has no cels!": every actor that takes a loop shows its cel 0.
 // - A cel of width or height 0 is simply empty: no pixel data is read and sprite_data is an
-//   empty allocation. download treats it by the usual rules: ImageWidth from the formula and
+//   empty allocation. download treats it as any cel: ImageWidth from its width, and
 //   high rows, so a cel of height 0 gets alignments of 0 rows, and one of width 0 gets rows of
 //   mask bytes 0 (drawing it reads only its own mask and shows nothing).
 // - A download whose next alignment block would pass address 65,535 (start + size > 65,536)

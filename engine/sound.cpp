@@ -6,23 +6,20 @@
 #include <cstring>
 #include <string>
 
-#include "kit_sound.h"
 #include "host.h"
+#include "kit_sound.h"
 #include "resource.h"
 #include "utils.h"
 
-// Master switch of all sound; the game sets it at start-up, the S key and demonstrations flip it.
+// The sound globals, described in sound.h.
 uint8_t SOUND_ON = 0;
-// Set by play_voc, cleared by doit once the sample has ended.
 uint8_t STATIC_SND_PLAYING = 0;
-// 1 while the card is in use; written at construction and by force_pc_sound / force_sb_sound.
 int16_t CARD_PRESENT = 0;
-// The note sequence heard on the speaker or the FM voice; written by the manager only.
 snd* CUR_SOUND = nullptr;
-// The sound whose sample plays; written by the manager and by snd::sb_doit when it ends.
 snd* CUR_VOC = nullptr;
-// Created by the game at start-up with the resource file "data.znd"; never deleted.
 snd_manager* GAME_SND_MANAGER = nullptr;
+// The host's speaker; replaced only by the sound manager's tests.
+snd_speaker SND_SPEAKER = {HOST_SPEAKER_TONE, HOST_SPEAKER_OFF};
 
 namespace {
 
@@ -49,10 +46,9 @@ uint8_t MIDI_NOTE(int16_t note) { return static_cast<uint8_t>(note >> 1); }
 int16_t ADD(int16_t note, int delta) { return static_cast<int16_t>(note + delta); }
 
 // The pitch rules' figures for the speaker (Hz) and for the card (twice a MIDI note).
-constexpr pitch_column SPEAKER_COLUMN = {20, 40, 5, 10, 300, 0, {100, 500, 1200, 2000},
-                                         {500, 1200, 1800, 2200}};
-constexpr pitch_column CARD_COLUMN = {4, 2, 4, 1, 200, 20, {50, 70, 90, 100},
-                                      {120, 150, 180, 200}};
+constexpr pitch_column SPEAKER_COLUMN = {
+    20, 40, 5, 10, 300, 0, {100, 500, 1200, 2000}, {500, 1200, 1800, 2200}};
+constexpr pitch_column CARD_COLUMN = {4, 2, 4, 1, 200, 20, {50, 70, 90, 100}, {120, 150, 180, 200}};
 
 }  // namespace
 
@@ -98,7 +94,7 @@ void snd::rewind() {
 
 void snd::stop() {
   if (!CARD_PRESENT) {
-    HOST_SPEAKER_OFF();
+    SND_SPEAKER.off();
   } else if (is_voc) {
     if (VOCPLAYING()) STOPVOC();
   } else {
@@ -114,7 +110,7 @@ void snd::doit() {
   // pos advances even in the frame that finds the sound finished; the rewind follows at once.
   if (pos++ >= length) {
     done = 1;
-    if (CUR_SOUND == this) HOST_SPEAKER_OFF();
+    if (CUR_SOUND == this) SND_SPEAKER.off();
     return;
   }
   frame_note = note;
@@ -143,7 +139,7 @@ void snd::sb_doit() {
 
 void snd::sound() {
   if (!CARD_PRESENT) {
-    HOST_SPEAKER_TONE(static_cast<uint16_t>(frame_note));
+    SND_SPEAKER.tone(static_cast<uint16_t>(frame_note));
   } else if (!is_voc) {
     STOPNOTE(channel, MIDI_NOTE(last_note));
     last_note = frame_note;
@@ -362,7 +358,7 @@ void snd_manager::step(bool take_over_sounds) {
 }
 
 void snd_manager::reset() {
-  HOST_SPEAKER_OFF();
+  SND_SPEAKER.off();
   for (uint8_t i = 0; i < size; ++i) {
     snd* const s = all_sounds[i];
     active_sounds[i] = 0;

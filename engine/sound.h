@@ -85,7 +85,8 @@ class snd {
 };
 
 // The figures of the pitch rules for one kind of output, by rule: 0 turns by turn_step, 1 and
-// 2 rise and fall by step, 4 falls by note >> shift, 5 falls by slow_step, 6 is RANDOM(random_range)
+// 2 rise and fall by step, 4 falls by note >> shift, 5 falls by slow_step, 6 is
+// RANDOM(random_range)
 // + random_base, 7 and 8 take rule_7 and rule_8 by pos mod 4.
 struct pitch_column {
   int16_t turn_step, step;
@@ -161,16 +162,28 @@ class snd_manager {
   uint8_t* find_voc(const char* name_in) const;
 };
 
+// The sound globals, described here only (sound.cpp defines them).
 // Master switch: 0 makes play_sound, play_now, play_voc and doit do nothing. Set by the game at
 // start-up, by the S key and around demonstrations.
 extern uint8_t SOUND_ON;
-// A sample started by play_voc is still playing; play_sound ignores requests meanwhile.
+// A sample started by play_voc is still playing; play_sound ignores requests meanwhile. Set by
+// play_voc, cleared by doit once the sample has ended.
 extern uint8_t STATIC_SND_PLAYING;
-// 1 while a Sound Blaster is in use, else 0; set at construction and by the force switches.
+// 1 while a Sound Blaster is in use, else 0; set at construction and by force_pc_sound and
+// force_sb_sound.
 extern int16_t CARD_PRESENT;
-// The note sequence that owns the speaker or the FM voice, or null.
+// The note sequence that owns the speaker or the FM voice, or null; written by the manager only.
 extern snd* CUR_SOUND;
-// The sound whose sample is playing, or null.
+// The sound whose sample is playing, or null; written by the manager and by snd::sb_doit when
+// the sample ends.
 extern snd* CUR_VOC;
-// The game's one sound manager; null until the game creates it at start-up.
+// The game's one sound manager; null until start-up creates it with the resource file
+// "data.znd"; never deleted.
 extern snd_manager* GAME_SND_MANAGER;
+// The speaker calls the manager makes: the host's own; the sound manager's tests put logging
+// ones in their place.
+struct snd_speaker {
+  void (*tone)(unsigned hz);
+  void (*off)();
+};
+extern snd_speaker SND_SPEAKER;

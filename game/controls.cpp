@@ -50,69 +50,69 @@ void CHECK_KEYS() {
     const int16_t joy_x = JOYSTICKX();
     const int16_t joy_y = JOYSTICKY();
     if (joy_x <= 29)
-      MOVE_EGO(1);
+      MOVE_EGO(MOVE_LEFT);
     else if (joy_x >= 99)
-      MOVE_EGO(2);
+      MOVE_EGO(MOVE_RIGHT);
     else if (joy_y >= 84)
-      MOVE_EGO(4);
+      MOVE_EGO(MOVE_DUCK);
     else
-      MOVE_EGO(5);
+      MOVE_EGO(MOVE_STAND);
     ON_PRESS(JOYSTICKBUTTON(0) != 0, SPACE_BAR_BEEN_UP, EGO_FIRE);
     ON_PRESS(JOYSTICKBUTTON(1) != 0, ALT_BEEN_UP, JUMP_EGO);
     return;
   }
 
   if (GR_KEYS[KEY_LEFT])
-    MOVE_EGO(1);
+    MOVE_EGO(MOVE_LEFT);
   else if (GR_KEYS[KEY_RIGHT])
-    MOVE_EGO(2);
+    MOVE_EGO(MOVE_RIGHT);
   else if (GR_KEYS[KEY_DOWN])
-    MOVE_EGO(4);
+    MOVE_EGO(MOVE_DUCK);
   else
-    MOVE_EGO(5);
+    MOVE_EGO(MOVE_STAND);
   ON_PRESS(GR_KEYS[KEY_ALT] || GR_KEYS[KEY_CTRL], ALT_BEEN_UP, JUMP_EGO);
   ON_PRESS(GR_KEYS[KEY_SPACE] != 0, SPACE_BAR_BEEN_UP, EGO_FIRE);
 }
 
 void MOVE_EGO(unsigned char dir) {
   switch (dir) {
-    case 2:  // right
+    case MOVE_RIGHT:
       if (EGO->x_step <= 0) {
         EGO->set_motion(1, EGO->y_step, 2);
-        if (EGO->position != 3) {
+        if (EGO->position != POSTURE_JUMPING) {
           EGO->set_cycle(1, 4);
           EGO->new_loop("runr.l", 0);
-          EGO->position = 1;
+          EGO->position = POSTURE_RUNNING;
         }
         EGO->facing = 2;
       }
       break;
-    case 1:  // left
+    case MOVE_LEFT:
       if (EGO->x_step >= 0) {
         EGO->set_motion(-1, EGO->y_step, 2);
-        if (EGO->position != 3) {
+        if (EGO->position != POSTURE_JUMPING) {
           EGO->set_cycle(1, 4);
           EGO->new_loop("runl.l", 0);
-          EGO->position = 1;
+          EGO->position = POSTURE_RUNNING;
         }
         EGO->facing = 1;
       }
       break;
-    case 4:  // duck
-      if (EGO->position != 3 && EGO->position != 4) {
+    case MOVE_DUCK:
+      if (EGO->position != POSTURE_JUMPING && EGO->position != POSTURE_DUCKING) {
         EGO->set_motion(0, 0, 0);
         EGO->new_loop(MY_RAND() & 1 ? "crouchl.l" : "crouchr.l", 0);
         EGO->set_cycle(0, 0);
-        EGO->position = 4;
+        EGO->position = POSTURE_DUCKING;
       }
       break;
-    case 5:  // stand
-      if (EGO->position != 2 && EGO->position != 3) {
+    case MOVE_STAND:
+      if (EGO->position != POSTURE_STANDING && EGO->position != POSTURE_JUMPING) {
         EGO->set_motion(0, 0, 0);
         EGO->new_loop("kidshoot.l", 0);
         EGO->set_cycle(0, 0);
-        EGO->facing = 5;
-        EGO->position = 2;
+        EGO->facing = 5;  // the front-facing shooting pose
+        EGO->position = POSTURE_STANDING;
       }
       break;
     default:
@@ -121,16 +121,16 @@ void MOVE_EGO(unsigned char dir) {
 }
 
 void JUMP_EGO() {
-  if (EGO->position == 3) return;
+  if (EGO->position == POSTURE_JUMPING) return;
   GAME_SND_MANAGER->play_sound("jump");
   EGO->set_motion(EGO->x_step, -20, 2);
-  if (EGO->position != 1) EGO->new_loop(SCORE_COUNT & 1 ? "runr.l" : "runl.l", 0);
+  if (EGO->position != POSTURE_RUNNING) EGO->new_loop(SCORE_COUNT & 1 ? "runr.l" : "runl.l", 0);
   EGO->set_cycle(0, 0);
-  EGO->position = 3;
+  EGO->position = POSTURE_JUMPING;
 }
 
 void EGO_FIRE() {
-  if (SHOT_COUNT >= MAX_SHOT || EGO->position != 2) return;
+  if (SHOT_COUNT >= MAX_SHOT || EGO->position != POSTURE_STANDING) return;
   actor* shot = GAME_CAST->add(SHOT_DOIT, nullptr, 0);
   SHOT[SHOT_COUNT % 10] = shot;
   if (SNOT_SHOT) {

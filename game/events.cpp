@@ -3,7 +3,7 @@
 // players and its two icons. Owns nothing: the actors belong to the cast, the loops to the
 // preload table.
 //
-// Choices of ours where the rules leave room:
+// Design choices:
 // - A ball size outside 1..4 is not a ball: ADD_BALL refuses it like a ninth ball, and breaking
 //   such an actor pays nothing and leaves no halves.
 // - The status-bar icons are cut to the icon loop's own cel when it is smaller than 16 x 8, so
@@ -53,14 +53,10 @@ const char* BALL_LOOP(int size) {
 }
 
 // The power-up kinds' loops, by kind.
-constexpr int PUP_KINDS = 11;
 constexpr const char* PUP_LOOPS[PUP_KINDS] = {
     "pu_stop.l", "pu_multi.l", "pu_tnt.l",   "pu_cross.l", "pu_shld.l",  "pu_snot.l",
     "pu_5000.l", "pu_bomb.l",  "pu_diam1.l", "pu_diam2.l", "pu_diam4.l",
 };
-constexpr int PUP_FREEZE = 0;
-constexpr int PUP_CROSS = 3;
-constexpr int PUP_BOMB = 7;
 
 // The values a flying score can show, each with its loop.
 struct flying_score {
@@ -164,10 +160,10 @@ void ADD_PUP(int x_in, int y_in) {
 
 void ADD_ALIEN(unsigned char type_in, int x_in, int y_in, int /*x_step_in*/) {
   if (ALIEN_COUNT == MAX_ALIEN) return;
-  if (type_in == 1) {
+  if (type_in == ALIEN_POD) {
     ACT = GAME_CAST->add(POD_DOIT, POD_MOVER, 1);
     ACT->init(EGO->x < x_in ? -1 : 1, 1, 2, "pod.l", 2, TYPE_ALIEN);  // drifts towards Tibbo
-  } else if (type_in == 2) {
+  } else if (type_in == ALIEN_FIREBALL) {
     ACT = GAME_CAST->add(FIREBALL_DOIT, nullptr, 1);
     ACT->init(0, 4, 2, "fb.l", 2, TYPE_ALIEN);
   } else {
@@ -181,8 +177,8 @@ void ADD_ALIEN(unsigned char type_in, int x_in, int y_in, int /*x_step_in*/) {
 }
 
 void ADD_SHLD() {
-  SHLD_COUNT = EGO->position == 3 ? 480 : 360;  // longer when caught in a jump
-  if (SHLD_ON != 0) return;                     // a shield already up only renews its count
+  SHLD_COUNT = EGO->position == POSTURE_JUMPING ? 480 : 360;  // longer when caught in a jump
+  if (SHLD_ON != 0) return;  // a shield already up only renews its count
   ACT = GAME_CAST->add(SHLD_DOIT, SHLD_MOVER, 1);
   ACT->init(0, 1, 2, "shld.l", 2, TYPE_DECOR);
   ACT->set_cycle(1, 1);

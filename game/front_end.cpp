@@ -6,7 +6,7 @@
 // and 1, the set-up and the credits on page 0; the finale paints pages 0 and 1 as one tall area.
 // Texts are TEXT_XY in style 1 with the shadow in colour 31 unless a call says otherwise.
 //
-// Choices of ours where the behaviour leaves room, and guards:
+// Design choices and guards:
 // - A wait for a key to go down or up polls the keyboard's type-ahead status between looks at
 //   GR_KEYS, so the host delivers key events meanwhile (and the window host rests the CPU).
 // - Choosing the joystick in the set-up screen (its fire button) turns off the host's habit of
@@ -28,6 +28,7 @@
 #include "planar.h"
 #include "state.h"
 #include "znd.h"
+#include "zndmvdo.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ void DRAW_INSTRUCTIONS() {
                                        "pu_cross.l", "pu_shld.l",  "pu_tnt.l"};
   for (int i = 0; i < 6; ++i) {
     ACT = GAME_CAST->add(nullptr, nullptr, 1);
-    ACT->init(0, 0, 2, ICONS[i], 2, 0);
+    ACT->init(0, 0, 2, ICONS[i], 2, TYPE_DECOR);
     ACT->put_at_mapxy(20, static_cast<unsigned>(29 + 10 * i), 1);
     ACT->draw();
   }

@@ -15,6 +15,7 @@
 #include "script.h"
 #include "state.h"
 #include "znd.h"
+#include "zndmvdo.h"
 
 void ZANDORO_MAIN(int argc, char** argv, const char* program_name) {
   HOST_START(argc, argv, program_name, ZANDORO_VERSION);
@@ -25,7 +26,7 @@ void ZANDORO_MAIN(int argc, char** argv, const char* program_name) {
     START_ROOM(1);
     FRAME_LOOP();
     THE_PRELOADS->reset_fast_loops();  // the cel cache is given up between games
-    if (GR_KEYS[KEY_ESC]) {               // Esc still held: straight back to the title
+    if (GR_KEYS[KEY_ESC]) {            // Esc still held: straight back to the title
       while (HOST_KBHIT()) HOST_GETCH();
       continue;
     }
@@ -43,7 +44,6 @@ void INIT_GAME() {
   GR_START_KBD_GRAB();
   JOYSTICKUPDATE();
   SET_EXIT_ROUTINE(QUIT_GAME);
-  CLIPPING_ON = 0;
   DEMO_SND_SAVE = 1;
   SOUND_ON = 1;
   INIT_SCORES_ARRAY();
@@ -71,9 +71,9 @@ void GAME_FRAME() {
   DRAW_SCORE(0);                            // score and high score when due
   DISPLAYED_PAGE = NON_DISPLAYED_PAGE;      // show the new frame at the retrace
   GAME_DISPLAY->showPg(DISPLAYED_PAGE);
-  GAME_DISPLAY->cycle();                    // one palette-cycling step
-  GAME_SND_MANAGER->doit();                 // one sound step
-  ZND_DOIT();                               // the game's rules
+  GAME_DISPLAY->cycle();     // one palette-cycling step
+  GAME_SND_MANAGER->doit();  // one sound step
+  ZND_DOIT();                // the game's rules
 }
 
 void ZND_DOIT() {
@@ -106,7 +106,7 @@ void ZND_DOIT() {
   ALL_STAGES[GAME_STAGE].stage_doit();
 
   // The round ends once it is cleared and Tibbo stands.
-  if ((ROOM_DONE || BALL_COUNT == 0) && EGO->position == 2) {
+  if ((ROOM_DONE || BALL_COUNT == 0) && EGO->position == POSTURE_STANDING) {
     END_ROOM();
     if (GAME_FINISHED)
       STOP_GAME = 1;

@@ -67,7 +67,7 @@ void BOSS2_DOIT(actor* me) {
   if (ROOM_DONE) return;
   // Beaten: bring Tibbo to a stand so the round can end.
   if (me->aux_int3 != 0) {
-    if (EGO->position != 2) MOVE_EGO(5);
+    if (EGO->position != POSTURE_STANDING) MOVE_EGO(MOVE_STAND);
     return;
   }
   if (me->signal.hit) {
@@ -116,8 +116,9 @@ void BOSS2_DOIT(actor* me) {
     if (d < 0 && me->x_step < 0) me->x_step = static_cast<int16_t>(-me->x_step);
     if (d >= 0 && me->x_step > 0) me->x_step = static_cast<int16_t>(-me->x_step);
     // An arm that shows its throwing cel throws a fireball.
-    if (me->aux_act1->cur_cel == 1) ADD_ALIEN(2, me->x - 30, me->y + 25, 0);
-    if (me->aux_act2->cur_cel == 1) ADD_ALIEN(2, me->x + me->width + 10, me->y + 25, 0);
+    if (me->aux_act1->cur_cel == 1) ADD_ALIEN(ALIEN_FIREBALL, me->x - 30, me->y + 25, 0);
+    if (me->aux_act2->cur_cel == 1)
+      ADD_ALIEN(ALIEN_FIREBALL, me->x + me->width + 10, me->y + 25, 0);
   }
 }
 

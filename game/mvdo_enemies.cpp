@@ -20,22 +20,7 @@ constexpr int POD_POINTS = 1600;
 // The shield warns during its last frames.
 constexpr int16_t SHIELD_WARNING = 150;
 
-// The power-up kinds (aux_int1).
-enum : int16_t {
-  PUP_FREEZE = 0,
-  PUP_MULTI = 1,
-  PUP_BLAST = 2,
-  PUP_CROSS = 3,
-  PUP_SHIELD = 4,
-  PUP_SNOT = 5,
-  PUP_5000 = 6,
-  PUP_BOMB = 7,
-  PUP_DIAM1 = 8,
-  PUP_DIAM2 = 9,
-  PUP_DIAM4 = 10,
-};
-
-bool EGO_JUMPING() { return EGO->position == 3; }
+bool EGO_JUMPING() { return EGO->position == POSTURE_JUMPING; }
 
 }  // namespace
 

@@ -25,8 +25,8 @@ void EGO_DOIT(actor* me) {
   if (me->signal.aux1) {
     me->signal.aux1 = 0;
     me->new_loop("kidshoot.l", 0);
-    me->position = 1;
-    MOVE_EGO(5);
+    me->position = POSTURE_RUNNING;
+    MOVE_EGO(MOVE_STAND);
   }
   // A run gains one half-pixel of speed per frame up to EGO_SPEED.
   if (me->x_step < 0 && me->x_step != -EGO_SPEED) me->x_step = static_cast<int16_t>(me->x_step - 1);
@@ -36,7 +36,7 @@ void EGO_DOIT(actor* me) {
 void EGO_MOVER(actor* me, int* x_in, int* y_in) {
   int16_t new_x = static_cast<int16_t>(*x_in + me->x_step);
   int16_t new_y = static_cast<int16_t>(*y_in);
-  if (me->position == 3) {
+  if (me->position == POSTURE_JUMPING) {
     new_y = static_cast<int16_t>(new_y + me->y_step / 2 + 4);
     me->y_step = static_cast<int16_t>(me->y_step + 1);
     if (new_y + me->height > FLOOR_Y) {

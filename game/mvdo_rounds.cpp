@@ -39,5 +39,5 @@ void STAGE_0_DOIT() {
   const unsigned chance = ROUND_DIFFICULTY * 4u;
   // A difficulty of 0 would make the chance undefined: no pods then.
   if (chance == 0) return;
-  if (ONE_OUT_OF(chance)) ADD_ALIEN(1, MY_RAND() % 600, 2, 0);
+  if (ONE_OUT_OF(chance)) ADD_ALIEN(ALIEN_POD, MY_RAND() % 600, 2, 0);
 }

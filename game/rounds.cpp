@@ -21,9 +21,7 @@ constexpr int TITLE_Y = 60, ROUND_Y = 70, READY_Y = 80;
 const char* const READY_TEXT = "Get Ready!";
 
 // The x at which a text is centred on the page: its characters are drawn 8 pixels apart.
-int CENTRED_X(const char* text) {
-  return 160 - (8 * static_cast<int>(std::strlen(text))) / 2;
-}
+int CENTRED_X(const char* text) { return 160 - (8 * static_cast<int>(std::strlen(text))) / 2; }
 
 // The bonus line's place is kept for its widest text, so that each count erases the last.
 const char* const WIDEST_BONUS_TEXT = "Bonus ???? X ---";
@@ -79,7 +77,7 @@ void START_ROOM(unsigned char is_new) {
     PLAY_SCRIPT();
   }
   GAME_DISPLAY->blankPalette();
-  BALLS_FROZEN = ROOM_DONE = SHOT_COUNT = ALIEN_COUNT = FLYER_IN_CAST = SHLD_ON = 0;
+  BALLS_FROZEN = ROOM_DONE = SHOT_COUNT = ALIEN_COUNT = SHLD_ON = 0;
   BALL_COUNT = PUP_COUNT = BALL_HIT_COUNT = 0;
 
   const a_stage& stage = ALL_STAGES[GAME_STAGE];
@@ -121,10 +119,10 @@ void START_ROOM(unsigned char is_new) {
   DRAW_SCORE(1);
 
   EGO = GAME_CAST->add(EGO_DOIT, EGO_MOVER, 0);
-  EGO->init(0, 0, 2, "kidshoot.l", 2, 2);
+  EGO->init(0, 0, 2, "kidshoot.l", 2, TYPE_EGO);
   EGO->make_fast_actor();
-  EGO->put_at_mapxy(320, static_cast<unsigned>(310 - EGO->height), 0);
-  EGO->position = 2;
+  EGO->put_at_mapxy(320, static_cast<unsigned>(FLOOR_Y - EGO->height), 0);
+  EGO->position = POSTURE_STANDING;
 
   if (BOSS_ROUND) stage.boss->boss_init();
   UPDATE_MEN();

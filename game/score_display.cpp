@@ -2,7 +2,7 @@
 // on a fixed schedule or when forced. Owns the contents of DIGITS (pointers into the digit
 // loops' cached cels, which the preload table owns).
 //
-// Choices of ours where the rules leave room:
+// Design choices:
 // - A digit's source rows are taken as wide as its cached bitmap really is (ImageWidth x 4
 //   pixels, 8 for every digit cel of 5 to 8 pixels, as the game's are).
 // - A digit loop that is not in the cel cache leaves its DIGITS entry null, and a null entry is

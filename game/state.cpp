@@ -1,5 +1,5 @@
 // state.cpp -- the game state's definitions, each with its value at load.
-// Owns every variable declared in state.h; who writes and reads each is told there.
+// Owns every variable declared in state.h, where each is described.
 #include "state.h"
 
 actor* EGO = nullptr;
@@ -8,7 +8,6 @@ actor* BOSS = nullptr;
 a_round* CUR_ROUND = nullptr;
 pic* MY_PIC = nullptr;
 actor* SHOT[10] = {};
-actor** BLOCKS = nullptr;
 FastMaskedImage* DIGITS[10] = {};
 
 uint8_t GAME_ROUND = 0;
@@ -31,7 +30,6 @@ uint8_t ALIEN_COUNT = 0;
 uint8_t MAX_ALIEN = 0;
 uint8_t SHOT_COUNT = 0;
 uint8_t MAX_SHOT = 0;
-uint8_t FLYER_IN_CAST = 0;
 
 uint8_t SNOT_SHOT = 0;
 uint8_t EGO_SPEED = 0;
@@ -52,9 +50,5 @@ uint8_t LAST_DEATH_VOC = 0;
 uint8_t SCORE_COUNT = 0;
 uint8_t SCORE_UPDATED = 0;
 uint8_t DISPLAYED_PAGE = 0;
-uint8_t CLIPPING_ON = 1;
-uint8_t DEBUG = 0;
-int16_t PROFILE = 0;
 char TMP[35] = {};
 char TMP2[10] = {};
-uint8_t PUP_DISPLAY[10] = {};

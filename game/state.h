@@ -1,11 +1,12 @@
 // state.h -- the game state: the global variables every part of the game shares, grouped as
-// the game thinks of them. Owns their declarations; state.cpp defines each once.
+// the game thinks of them. Owns their declarations; state.cpp defines each once with its value at
+// load. Each variable is described here only: its meaning, unit and who writes it.
 //
 // Widths are exact: an 8-bit count wraps at 256, a 16-bit signed count at 32,767. Every value
-// starts as the program is loaded (mostly 0) and is set up by start-up, game start and round
+// starts as the program is loaded (0 or null) and is set up by start-up, game start and round
 // start. The engine's own globals that belong to the game state (NON_DISPLAYED_PAGE, GAME_CAST,
-// THE_PRELOADS, GAME_SND_MANAGER, GAME_DISPLAY, DOWNLOAD_POS, LAST_RAND) are defined in their
-// modules and reached through this header too, as is HIGH_SCORE (score.h).
+// THE_PRELOADS, GAME_SND_MANAGER, GAME_DISPLAY, DOWNLOAD_POS, LAST_RAND) are defined and
+// described in their modules and reached through this header too, as is HIGH_SCORE (score.h).
 #pragma once
 
 #include <cstdint>
@@ -29,75 +30,122 @@ constexpr int16_t RIGHT_WALL = 640;
 
 // ---- Objects and pointers ---------------------------------------------------------------
 
-// Tibbo's actor; a new one is made at every round start.
+// Tibbo's actor; START_ROOM makes a new one at every round start.
 extern actor* EGO;
-// The actor most recently made by a creator routine (scratch).
+// The actor a creator or behaviour made last (scratch); written by every routine that adds one.
 extern actor* ACT;
-// The boss body during the boss round.
+// The boss body during the boss round; set by BOSS2_INIT.
 extern actor* BOSS;
-// The current ordinary round's description.
+// The current ordinary round's description; set by START_ROOM.
 extern a_round* CUR_ROUND;
-// Scratch picture: created, drawn and deleted at once.
+// Scratch picture, created, drawn and deleted at once by whatever paints a background.
 extern pic* MY_PIC;
-// Entry i: the shot fired while SHOT_COUNT was i (only the firing code writes it).
+// Entry i: the shot fired while SHOT_COUNT was i; written by EGO_FIRE only.
 extern actor* SHOT[10];
-// Declared, not used.
-extern actor** BLOCKS;
-// The digit cels 0 to 9 of the score, in their cached form (valid while the round's loops are).
+// The digit cels 0 to 9 of the score in their cached form, valid while the round's loops are;
+// set by INIT_DIGITS.
 extern FastMaskedImage* DIGITS[10];
 
 // ---- Game progress and rules ------------------------------------------------------------
 
-extern uint8_t GAME_ROUND;        // round in the stage: 0..6 ordinary, 7 the boss round
-extern uint8_t GAME_STAGE;        // index into ALL_STAGES (only 0 exists; 1 = stage completed)
-extern uint8_t BOSS_ROUND;        // 1 while the boss round is played
-extern uint8_t ROUND_DIFFICULTY;  // the current round's difficulty (larger is easier)
-extern uint8_t MEN;               // players in reserve (2 at game start)
-extern uint32_t SCORE;            // the player's score
-extern uint8_t CONTROL;           // 1 while the player steers Tibbo (and can be hurt)
-extern uint8_t ROOM_DONE;         // the boss is beaten: the round ends like an empty field
-extern uint8_t STOP_GAME;         // not 0: the game ends at the end of this frame
-extern uint8_t GAME_FINISHED;     // 1 once the stage has been completed
-extern uint8_t GOD_MODE;          // a hit on Tibbo is forgiven (cleared at game start, set by nothing)
-extern uint8_t DEMO_MODE;         // 1 while the attract loop's demonstration game runs
-extern uint8_t DEMO_SND_SAVE;     // the player's sound setting, kept while a demonstration runs silent
+// Round in the stage, 0..6 ordinary and 7 the boss round; START_GAME and END_ROOM advance it,
+// START_ROOM draws one for a demonstration.
+extern uint8_t GAME_ROUND;
+// Index into ALL_STAGES (only stage 0 exists; 1 = the stage is completed); START_GAME, END_ROOM.
+extern uint8_t GAME_STAGE;
+// 1 while the boss round is played; START_GAME and START_ROOM.
+extern uint8_t BOSS_ROUND;
+// The current round's difficulty, larger is easier; START_ROOM copies it from the round.
+extern uint8_t ROUND_DIFFICULTY;
+// Players in reserve: 2 from START_GAME, one less per KILL_EGO, more from the extra-player
+// power-up.
+extern uint8_t MEN;
+// The player's score in points; cleared by START_GAME, raised by the scoring events, the boss
+// and the round-end bonus.
+extern uint32_t SCORE;
+// 1 while the player steers Tibbo and he can be hurt; START_ROOM sets it, END_ROOM, KILL_EGO
+// and the beaten boss clear it.
+extern uint8_t CONTROL;
+// The boss is beaten and gone: the round ends as an empty field does; set by BOSS2_MOVER,
+// cleared by START_ROOM.
+extern uint8_t ROOM_DONE;
+// Not 0: the game ends at the end of this frame; set by Esc, a typed key in a demonstration, and
+// by END_ROOM, KILL_EGO and the per-frame rules once the game is over; cleared by START_GAME.
+extern uint8_t STOP_GAME;
+// 1 once the stage has been completed; set by END_ROOM, cleared by START_GAME.
+extern uint8_t GAME_FINISHED;
+// A hit on Tibbo is forgiven; START_GAME clears it and the game sets it nowhere (tools do).
+extern uint8_t GOD_MODE;
+// 1 while the attract loop's demonstration game runs; written by the title loop.
+extern uint8_t DEMO_MODE;
+// The player's sound setting, kept while a demonstration runs silent; start-up sets it to 1,
+// the title loop and the set-up screen's S key keep it.
+extern uint8_t DEMO_SND_SAVE;
 
 // ---- Counts of live actors ----------------------------------------------------------------
+// Each is counted up by its creator, down by the actor's behaviour as it goes, and cleared by
+// START_ROOM.
 
-extern uint8_t BALL_COUNT;     // live balls, at most 8; 0 ends the round
-extern uint8_t PUP_COUNT;      // live power-ups, at most 2
-extern uint8_t ALIEN_COUNT;    // live pods and fireballs
-extern uint8_t MAX_ALIEN;      // limit of ALIEN_COUNT
-extern uint8_t SHOT_COUNT;     // live shots
-extern uint8_t MAX_SHOT;       // limit of SHOT_COUNT: 1, 3 or 6
-extern uint8_t FLYER_IN_CAST;  // cleared at every round start; nothing reads it
+// Live balls, at most 8; 0 ends the round (the boss round holds it at 1).
+extern uint8_t BALL_COUNT;
+// Live power-ups, at most 2.
+extern uint8_t PUP_COUNT;
+// Live pods and fireballs.
+extern uint8_t ALIEN_COUNT;
+// Limit of ALIEN_COUNT; set by START_ROOM from the difficulty, by BOSS2_INIT for the boss.
+extern uint8_t MAX_ALIEN;
+// Live shots.
+extern uint8_t SHOT_COUNT;
+// Limit of SHOT_COUNT, 1, 3 or 6; START_GAME and a lost player set 1, the multi-shot power-up
+// more.
+extern uint8_t MAX_SHOT;
 
 // ---- Power-up state ---------------------------------------------------------------------
+// Written by PUP_DOIT as Tibbo collects power-ups, and reset as noted.
 
-extern uint8_t SNOT_SHOT;       // 1: Tibbo fires the larger gloopet
-extern uint8_t EGO_SPEED;       // Tibbo's top running speed, half-pixels per frame
-extern uint8_t SHLD_ON;         // 1 while the shield is up
-extern int16_t SHLD_COUNT;      // frames of shield left
-extern uint8_t BALLS_FROZEN;    // 1 while the stop power-up slows the action
-extern int16_t FROZEN_COUNT;    // the slow-down's frame count, counted up to 255
-extern uint8_t GOT_A_CROSS;     // extra-player power-ups made since the round was entered
-extern uint8_t STOP_FLAG_ON;    // the stop icon is in the status bar
-extern uint8_t SHIELD_FLAG_ON;  // the shield icon is in the status bar
-extern uint8_t BALL_HIT_COUNT;  // extra hits a ball takes before it breaks (0 every round)
+// 1: Tibbo fires the larger gloopet; cleared by START_GAME and KILL_EGO.
+extern uint8_t SNOT_SHOT;
+// Tibbo's top running speed in half-pixels per frame; 6 from START_GAME.
+extern uint8_t EGO_SPEED;
+// 1 while the shield is up; set by ADD_SHLD, cleared by SHLD_DOIT, the extra-player power-up
+// and START_ROOM.
+extern uint8_t SHLD_ON;
+// Frames of shield left; set by ADD_SHLD, counted down by SHLD_DOIT.
+extern int16_t SHLD_COUNT;
+// 1 while the stop power-up slows the action; ended by the per-frame rules at count 255, a hit
+// on the boss, the extra-player power-up and START_ROOM.
+extern uint8_t BALLS_FROZEN;
+// The slow-down's frame count, counted up to 255 by the per-frame rules from -100 or -200.
+extern int16_t FROZEN_COUNT;
+// Extra-player power-ups made since the round was entered; counted by ADD_PUP, cleared by
+// START_ROOM for a round entered afresh.
+extern uint8_t GOT_A_CROSS;
+// The stop icon is in the status bar; kept by SHOW_STOP_FLAG and HIDE_STOP_FLAG.
+extern uint8_t STOP_FLAG_ON;
+// The shield icon is in the status bar; kept by SHOW_SHIELD_FLAG and HIDE_SHIELD_FLAG.
+extern uint8_t SHIELD_FLAG_ON;
+// Extra hits a ball takes before it breaks; START_ROOM sets 0 and nothing raises it.
+extern uint8_t BALL_HIT_COUNT;
 
 // ---- Input and display bookkeeping --------------------------------------------------------
 
-extern uint8_t SPACE_BAR_BEEN_UP;  // the fire control was up at the last check
-extern uint8_t ALT_BEEN_UP;        // the jump control was up at the last check
-extern uint8_t JOYSTICK_USED;      // 1: play is steered by joystick
-extern uint8_t JOY_CALIBRATED;     // 1 after the joystick was calibrated
-extern uint8_t LAST_DEATH_VOC;     // the death sample (0..2) played last
-extern uint8_t SCORE_COUNT;        // DRAW_SCORE calls since the score was last drawn
-extern uint8_t SCORE_UPDATED;      // the score drawing is current on both pages
-extern uint8_t DISPLAYED_PAGE;     // display page (0 or 1) being shown
-extern uint8_t CLIPPING_ON;        // actor clipping switch: 1 at load, 0 from start-up on
-extern uint8_t DEBUG;              // declared, not used
-extern int16_t PROFILE;            // declared, not used
-extern char TMP[35];               // scratch text (texts, loop names)
-extern char TMP2[10];              // scratch text for number conversions
-extern uint8_t PUP_DISPLAY[10];    // declared, not used
+// The fire control was up at the last check; written by CHECK_KEYS.
+extern uint8_t SPACE_BAR_BEEN_UP;
+// The jump control was up at the last check; written by CHECK_KEYS.
+extern uint8_t ALT_BEEN_UP;
+// 1: play is steered by joystick; written by the set-up screen and SETUP_JOYSTICK.
+extern uint8_t JOYSTICK_USED;
+// 1 after the joystick was calibrated; cleared at start-up, set with JOYSTICK_USED.
+extern uint8_t JOY_CALIBRATED;
+// The death sample (0..2) KILL_EGO played last, so the next one differs.
+extern uint8_t LAST_DEATH_VOC;
+// DRAW_SCORE calls since the score was last drawn; written by DRAW_SCORE.
+extern uint8_t SCORE_COUNT;
+// The score drawing is current on both pages; written by DRAW_SCORE.
+extern uint8_t SCORE_UPDATED;
+// The display page (0 or 1) being shown; written by the frame loops at each page flip.
+extern uint8_t DISPLAYED_PAGE;
+// Scratch text for the texts drawn and the loop names built, written by whoever draws one.
+extern char TMP[35];
+// Scratch text for number conversions (the round-end bonus).
+extern char TMP2[10];

@@ -42,7 +42,7 @@ void BURST_ANIMATION(int cycles);
 // ---- Controls (controls.cpp) ------------------------------------------------------------
 
 void CHECK_KEYS();
-// dir: 1 left, 2 right, 4 duck, 5 stand.
+// dir: one of the MOVE_* requests (zndmvdo.h).
 void MOVE_EGO(unsigned char dir);
 void JUMP_EGO();
 void EGO_FIRE();
@@ -55,7 +55,10 @@ void SPLIT_BALL(actor* ball_in);
 // flag_in 0: struck by a shot (pays points); 1: broken by the blast (no points).
 void BREAK_THIS_BALL(actor* me, unsigned char flag_in);
 void ADD_PUP(int x_in, int y_in);
-// type_in 1 pod, 2 fireball; x_step_in is not used.
+// The kinds of enemy ADD_ALIEN makes.
+constexpr unsigned char ALIEN_POD = 1;
+constexpr unsigned char ALIEN_FIREBALL = 2;
+// type_in ALIEN_POD or ALIEN_FIREBALL (any other makes nothing); x_step_in is not used.
 void ADD_ALIEN(unsigned char type_in, int x_in, int y_in, int x_step_in);
 void ADD_SHLD();
 void SCORE_AT(int x_in, int y_in, int score_in);

@@ -280,9 +280,9 @@ TEST_F(EventsTest, PowerUpsArePlacedLeftOfTheRightWall) {
 TEST_F(EventsTest, APodHeadsTowardsTibboAndAFireballFallsStraight) {
   MAX_ALIEN = 3;
   EGO->put_at_mapxy(320, EGO->y, 0);
-  ADD_ALIEN(1, 400, 2, 7);
+  ADD_ALIEN(ALIEN_POD, 400, 2, 7);
   EXPECT_EQ(ACT->x_step, -1);
-  ADD_ALIEN(1, 320, 2, 7);
+  ADD_ALIEN(ALIEN_POD, 320, 2, 7);
   EXPECT_EQ(ACT->x_step, 1);
   const std::vector<actor*> pods = WITH_DOIT(POD_DOIT);
   ASSERT_EQ(pods.size(), 2u);
@@ -298,7 +298,7 @@ TEST_F(EventsTest, APodHeadsTowardsTibboAndAFireballFallsStraight) {
     EXPECT_EQ(pod->y, 2);
   }
   EXPECT_EQ(pods[0]->x, 400);
-  ADD_ALIEN(2, 250, 30, 0);
+  ADD_ALIEN(ALIEN_FIREBALL, 250, 30, 0);
   actor* fireball = ACT;
   EXPECT_EQ(fireball->my_doit, FIREBALL_DOIT);
   EXPECT_EQ(fireball->my_mover, nullptr);
@@ -314,10 +314,10 @@ TEST_F(EventsTest, APodHeadsTowardsTibboAndAFireballFallsStraight) {
 
 TEST_F(EventsTest, EnemiesAreRefusedAtTheirLimit) {
   MAX_ALIEN = 1;
-  ADD_ALIEN(1, 100, 2, 0);
+  ADD_ALIEN(ALIEN_POD, 100, 2, 0);
   const int actors = GAME_CAST->size;
-  ADD_ALIEN(1, 200, 2, 0);
-  ADD_ALIEN(2, 200, 2, 0);
+  ADD_ALIEN(ALIEN_POD, 200, 2, 0);
+  ADD_ALIEN(ALIEN_FIREBALL, 200, 2, 0);
   EXPECT_EQ(ALIEN_COUNT, 1);
   EXPECT_EQ(GAME_CAST->size, actors);
 }
@@ -338,11 +338,11 @@ TEST_F(EventsTest, ASecondShieldOnlyRenewsTheCount) {
   EXPECT_EQ(shields[0]->y, EGO->y);
 
   SHLD_COUNT = 12;
-  EGO->position = 3;  // jumping
+  EGO->position = POSTURE_JUMPING;
   ADD_SHLD();
   EXPECT_EQ(SHLD_COUNT, 480);
   EXPECT_EQ(WITH_DOIT(SHLD_DOIT).size(), 1u);
-  EGO->position = 2;
+  EGO->position = POSTURE_STANDING;
   ADD_SHLD();
   EXPECT_EQ(SHLD_COUNT, 360);
   EXPECT_EQ(WITH_DOIT(SHLD_DOIT).size(), 1u);

@@ -77,7 +77,7 @@ class GameFixture : public ::testing::Test {
     MAX_SHOT = 1;
     EGO_SPEED = 6;
     STOP_FLAG_ON = SHIELD_FLAG_ON = 0;
-    BALLS_FROZEN = ROOM_DONE = SHOT_COUNT = ALIEN_COUNT = FLYER_IN_CAST = SHLD_ON = 0;
+    BALLS_FROZEN = ROOM_DONE = SHOT_COUNT = ALIEN_COUNT = SHLD_ON = 0;
     BALL_COUNT = PUP_COUNT = BALL_HIT_COUNT = GOT_A_CROSS = 0;
     FROZEN_COUNT = SHLD_COUNT = 0;
     DEMO_MODE = 0;
@@ -104,10 +104,10 @@ class GameFixture : public ::testing::Test {
     }
     INIT_DIGITS();
     EGO = GAME_CAST->add(EGO_DOIT, EGO_MOVER, 0);
-    EGO->init(0, 0, 2, "kidshoot.l", 2, 2);
+    EGO->init(0, 0, 2, "kidshoot.l", 2, TYPE_EGO);
     EGO->make_fast_actor();
-    EGO->put_at_mapxy(320, static_cast<unsigned>(310 - EGO->height), 0);
-    EGO->position = 2;
+    EGO->put_at_mapxy(320, static_cast<unsigned>(FLOOR_Y - EGO->height), 0);
+    EGO->position = POSTURE_STANDING;
     CONTROL = 1;
   }
 

@@ -118,15 +118,15 @@ TEST_F(MvdoBossTest, BeatenBossNoLongerHurtsAndBringsTibboToAStand) {
   BOSS->aux_int1 = 10;
   Hit();
   EGO->signal.hit = 0;
-  EGO->position = 1;
+  EGO->position = POSTURE_RUNNING;
   BOSS2_DOIT(BOSS);
   EXPECT_EQ(EGO->signal.hit, 0);
-  EXPECT_EQ(EGO->position, 2);
+  EXPECT_EQ(EGO->position, POSTURE_STANDING);
   // Once the round is done the body does nothing at all.
   ROOM_DONE = 1;
-  EGO->position = 1;
+  EGO->position = POSTURE_RUNNING;
   BOSS2_DOIT(BOSS);
-  EXPECT_EQ(EGO->position, 1);
+  EXPECT_EQ(EGO->position, POSTURE_RUNNING);
 }
 
 TEST_F(MvdoBossTest, HitSpeedsUpAndFliesUpWithTheSpeedPutAside) {
@@ -203,7 +203,7 @@ TEST_F(MvdoBossTest, BlastPowerUpCountsAsOneHit) {
   MAX_ALIEN = 0;  // no fireballs to get in the way
   actor* blast = GAME_CAST->add(PUP_DOIT, PUP_MOVER, 1);
   blast->init(0, 1, 2, "pu_tnt.l", 2, TYPE_PUP);
-  blast->aux_int1 = 2;
+  blast->aux_int1 = PUP_BLAST;
   blast->signal.no_cycler = 1;
   PUP_COUNT = 1;
   ASSERT_TRUE(PLACE_TOUCHING(blast, EGO));

@@ -24,7 +24,7 @@ actor* MAKE_PUP(int kind, int x, int y) {
   actor* pup = GAME_CAST->add(PUP_DOIT, PUP_MOVER, 1);
   pup->init(0, 1, 2, PUP_LOOP_OF_KIND[kind], 2, TYPE_PUP);
   pup->aux_int1 = static_cast<int16_t>(kind);
-  if (kind != 7) pup->signal.no_cycler = 1;
+  if (kind != PUP_BOMB) pup->signal.no_cycler = 1;
   pup->make_fast_actor();
   if (pup->max_cel > 1) pup->set_cycle(1, 4);
   pup->put_at_mapxy(static_cast<unsigned>(x), static_cast<unsigned>(y), 0);
@@ -45,7 +45,7 @@ class MvdoEnemiesTest : public GameFixture {
   // A pod as the stage routine sends it, at (x, y) (the cap is raised for it).
   actor* Pod(int x, int y) {
     MAX_ALIEN = static_cast<uint8_t>(ALIEN_COUNT + 1);
-    ADD_ALIEN(1, x, y, 0);
+    ADD_ALIEN(ALIEN_POD, x, y, 0);
     return ACT;
   }
 };
@@ -61,7 +61,7 @@ TEST_F(MvdoEnemiesTest, PowerUpTouchedInTheFrameItExpiresIsNotCollected) {
     SCOPED_TRACE(c.lain);
     SCORE = 0;
     PUP_COUNT = 0;
-    actor* pup = PupOnTibbo(8);
+    actor* pup = PupOnTibbo(PUP_DIAM1);
     pup->signal.aux1 = 1;
     pup->aux_int2 = c.lain;
     PUP_DOIT(pup);
@@ -73,12 +73,12 @@ TEST_F(MvdoEnemiesTest, PowerUpTouchedInTheFrameItExpiresIsNotCollected) {
 
 TEST_F(MvdoEnemiesTest, PowerUpOnTheFloorGoesInTheFrameAfterItsHundredAndTwentieth) {
   actor* pup = MAKE_PUP(9, 100, 0);
-  pup->put_at_mapxy(100, static_cast<unsigned>(310 - pup->height), 0);
+  pup->put_at_mapxy(100, static_cast<unsigned>(FLOOR_Y - pup->height), 0);
   for (int frame = 1; frame <= 121; ++frame) {
     CastPass();
     ASSERT_EQ(pup->signal.deleting, 0) << frame;
   }
-  EXPECT_EQ(pup->y + pup->height, 310);
+  EXPECT_EQ(pup->y + pup->height, FLOOR_Y);
   EXPECT_EQ(pup->y_step, 0);
   CastPass();
   EXPECT_EQ(pup->signal.deleting, 1);
@@ -98,13 +98,14 @@ TEST_F(MvdoEnemiesTest, PointsOnTheFloorAndInAJump) {
     int kind;
     bool jump;
     uint32_t points;
-  } cases[] = {{6, false, 2500}, {6, true, 5000}, {8, false, 800},  {8, true, 1600},
-               {9, false, 400},  {9, true, 800},  {10, false, 200}, {10, true, 400},
-               {5, false, 0},    {5, true, 1600}, {1, false, 0},    {1, true, 1600}};
+  } cases[] = {{PUP_5000, false, 2500}, {PUP_5000, true, 5000},  {PUP_DIAM1, false, 800},
+               {PUP_DIAM1, true, 1600}, {PUP_DIAM2, false, 400}, {PUP_DIAM2, true, 800},
+               {PUP_DIAM4, false, 200}, {PUP_DIAM4, true, 400},  {PUP_SNOT, false, 0},
+               {PUP_SNOT, true, 1600},  {PUP_MULTI, false, 0},   {PUP_MULTI, true, 1600}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << (c.jump ? " jump" : " floor"));
     FreshRound(0);
-    EGO->position = c.jump ? 3 : 2;
+    EGO->position = c.jump ? POSTURE_JUMPING : POSTURE_STANDING;
     actor* pup = PupOnTibbo(c.kind);
     PUP_DOIT(pup);
     EXPECT_EQ(pup->signal.deleting, 1);
@@ -126,28 +127,28 @@ TEST_F(MvdoEnemiesTest, EachKindsGainOnTheFloorAndInAJump) {
     bool jump;
     std::function<void()> check;
   } cases[] = {
-      {"freeze", 0, false,
+      {"freeze", PUP_FREEZE, false,
        [] {
          EXPECT_EQ(BALLS_FROZEN, 1);
          EXPECT_EQ(FROZEN_COUNT, -100);
        }},
-      {"freeze in a jump", 0, true, [] { EXPECT_EQ(FROZEN_COUNT, -200); }},
-      {"more shots", 1, false, [] { EXPECT_EQ(MAX_SHOT, 3); }},
-      {"more shots in a jump", 1, true, [] { EXPECT_EQ(MAX_SHOT, 6); }},
-      {"shield", 4, false,
+      {"freeze in a jump", PUP_FREEZE, true, [] { EXPECT_EQ(FROZEN_COUNT, -200); }},
+      {"more shots", PUP_MULTI, false, [] { EXPECT_EQ(MAX_SHOT, 3); }},
+      {"more shots in a jump", PUP_MULTI, true, [] { EXPECT_EQ(MAX_SHOT, 6); }},
+      {"shield", PUP_SHIELD, false,
        [] {
          EXPECT_EQ(SHLD_ON, 1);
          EXPECT_EQ(SHLD_COUNT, 360);
        }},
-      {"shield in a jump", 4, true, [] { EXPECT_EQ(SHLD_COUNT, 480); }},
-      {"large gloopet", 5, false, [] { EXPECT_EQ(SNOT_SHOT, 1); }},
-      {"extra player", 3, false, [] { EXPECT_EQ(MEN, 3); }},
-      {"two extra players in a jump", 3, true, [] { EXPECT_EQ(MEN, 4); }},
+      {"shield in a jump", PUP_SHIELD, true, [] { EXPECT_EQ(SHLD_COUNT, 480); }},
+      {"large gloopet", PUP_SNOT, false, [] { EXPECT_EQ(SNOT_SHOT, 1); }},
+      {"extra player", PUP_CROSS, false, [] { EXPECT_EQ(MEN, 3); }},
+      {"two extra players in a jump", PUP_CROSS, true, [] { EXPECT_EQ(MEN, 4); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FreshRound(0);
-    EGO->position = c.jump ? 3 : 2;
+    EGO->position = c.jump ? POSTURE_JUMPING : POSTURE_STANDING;
     PUP_DOIT(PupOnTibbo(c.kind));
     c.check();
     EXPECT_EQ(PUP_COUNT, 0);
@@ -163,7 +164,7 @@ TEST_F(MvdoEnemiesTest, ExtraPlayerTakesBackEverythingGainedFromPowerUps) {
   SHLD_COUNT = 100;
   MAX_SHOT = 6;
   EGO_SPEED = 3;
-  PUP_DOIT(PupOnTibbo(3));
+  PUP_DOIT(PupOnTibbo(PUP_CROSS));
   EXPECT_EQ(MEN, 3);
   EXPECT_EQ(SNOT_SHOT, 0);
   EXPECT_EQ(BALLS_FROZEN, 0);
@@ -200,27 +201,27 @@ TEST_F(MvdoEnemiesTest, FreezeTakenDuringAFreezeStartsOver) {
   BALLS_FROZEN = 1;
   FROZEN_COUNT = 200;
   STOP_FLAG_ON = 1;
-  PUP_DOIT(PupOnTibbo(0));
+  PUP_DOIT(PupOnTibbo(PUP_FREEZE));
   EXPECT_EQ(BALLS_FROZEN, 1);
   EXPECT_EQ(FROZEN_COUNT, -100);
   EXPECT_EQ(STOP_FLAG_ON, 0);  // the icon goes until the end comes near again
 }
 
 TEST_F(MvdoEnemiesTest, BombCannotBeTakenAndExplodesWhenItsTimeIsUp) {
-  actor* bomb = PupOnTibbo(7);
+  actor* bomb = PupOnTibbo(PUP_BOMB);
   PUP_DOIT(bomb);
   EXPECT_EQ(bomb->signal.deleting, 0);
   EXPECT_EQ(PUP_COUNT, 1);
   EXPECT_EQ(SCORE, 0u);
   EXPECT_EQ(COUNT_WITH_MOVER(EXP_MOVER), 0);
-  bomb->put_at_mapxy(300, static_cast<unsigned>(310 - bomb->height), 0);
+  bomb->put_at_mapxy(300, static_cast<unsigned>(FLOOR_Y - bomb->height), 0);
   bomb->signal.aux1 = 1;
   bomb->aux_int2 = 120;
   PUP_DOIT(bomb);
   EXPECT_EQ(bomb->signal.deleting, 1);
   EXPECT_EQ(PUP_COUNT, 0);
   ASSERT_EQ(COUNT_WITH_MOVER(EXP_MOVER), 1);
-  EXPECT_EQ(ACT->y + ACT->height, 310);
+  EXPECT_EQ(ACT->y + ACT->height, FLOOR_Y);
   EXPECT_EQ(ACT->x, 300 - (ACT->width - bomb->width) / 2);
 }
 
@@ -233,7 +234,7 @@ TEST_F(MvdoEnemiesTest, BlastMarksBallsAndEnemiesAndTheBossAndBreaksBallsWithout
   BOSS = GAME_CAST->add(nullptr, nullptr, 1);
   BOSS->init(0, 0, 2, "pod.l", 2, TYPE_BOSS);
   BOSS->put_at_mapxy(300, 20, 0);
-  actor* blast = PupOnTibbo(2);
+  actor* blast = PupOnTibbo(PUP_BLAST);
   PUP_DOIT(blast);
   EXPECT_EQ(ball1->signal.aux2, 1);
   EXPECT_EQ(ball2->signal.aux2, 1);
@@ -252,12 +253,12 @@ TEST_F(MvdoEnemiesTest, BlastMarksBallsAndEnemiesAndTheBossAndBreaksBallsWithout
 // ---- Shield -------------------------------------------------------------------------------------
 
 TEST_F(MvdoEnemiesTest, SecondShieldRenewsTheCountWithoutASecondShield) {
-  PUP_DOIT(PupOnTibbo(4));
+  PUP_DOIT(PupOnTibbo(PUP_SHIELD));
   ASSERT_EQ(WITH_DOIT(SHLD_DOIT).size(), 1u);
   SHLD_COUNT = 40;
   SHIELD_FLAG_ON = 1;  // its warning is showing
-  EGO->position = 3;
-  PUP_DOIT(PupOnTibbo(4));
+  EGO->position = POSTURE_JUMPING;
+  PUP_DOIT(PupOnTibbo(PUP_SHIELD));
   EXPECT_EQ(WITH_DOIT(SHLD_DOIT).size(), 1u);
   EXPECT_EQ(SHLD_COUNT, 480);
   EXPECT_EQ(SHLD_ON, 1);
@@ -268,13 +269,13 @@ TEST_F(MvdoEnemiesTest, ShieldLasts361Or481FramesAndWarnsInItsLast150) {
   const struct {
     uint8_t position;
     int frames;
-  } cases[] = {{2, 361}, {3, 481}};
+  } cases[] = {{POSTURE_STANDING, 361}, {POSTURE_JUMPING, 481}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frames);
     FreshRound(0);
     EGO->position = c.position;
     ADD_SHLD();
-    EGO->position = 2;
+    EGO->position = POSTURE_STANDING;
     actor* shield = ACT;
     int warned = 0, ended = 0;
     for (int frame = 1; frame <= c.frames + 1 && !ended; ++frame) {
@@ -374,7 +375,7 @@ TEST_F(MvdoEnemiesTest, PodAndFireballExplodeOnTheFloorAndAreCountedOffOnce) {
     SCOPED_TRACE(c.what);
     FreshRound(0);
     MAX_ALIEN = 2;
-    ADD_ALIEN(c.fireball ? 2 : 1, 300, 100, 0);
+    ADD_ALIEN(c.fireball ? ALIEN_FIREBALL : ALIEN_POD, 300, 100, 0);
     actor* enemy = ACT;
     enemy->put_at_mapxy(300, static_cast<unsigned>(c.bottom - enemy->height), 0);
     if (c.stunned_and_struck) {
@@ -392,7 +393,7 @@ TEST_F(MvdoEnemiesTest, PodAndFireballExplodeOnTheFloorAndAreCountedOffOnce) {
 TEST_F(MvdoEnemiesTest, FreezeStopsPodsAndTheirStunButNotFireballs) {
   actor* pod = Pod(300, 50);
   MAX_ALIEN = 2;
-  ADD_ALIEN(2, 100, 50, 0);
+  ADD_ALIEN(ALIEN_FIREBALL, 100, 50, 0);
   actor* fireball = ACT;
   ASSERT_EQ(fireball->my_doit, FIREBALL_DOIT);
   actor* stunned = Pod(500, 50);
@@ -434,7 +435,7 @@ TEST_F(MvdoEnemiesTest, PodHomesOnWhereTibboStoodInHardRoundsAndFollowsHimInEasy
 }
 
 TEST_F(MvdoEnemiesTest, FireballHurtsOnContactAndShrugsOffShots) {
-  ADD_ALIEN(2, 100, 50, 0);
+  ADD_ALIEN(ALIEN_FIREBALL, 100, 50, 0);
   actor* fireball = ACT;
   ASSERT_EQ(fireball->my_doit, FIREBALL_DOIT);
   fireball->signal.hit = 1;

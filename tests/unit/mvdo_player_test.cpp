@@ -40,9 +40,9 @@ class MvdoPlayerTest : public GameFixture {};
 
 TEST_F(MvdoPlayerTest, JumpClimbs36LandsOnItsTwentyFifthStepWhereItTookOffAndThenStands) {
   const int h = EGO->height;
-  const int y0 = 310 - h;
+  const int y0 = FLOOR_Y - h;
   ASSERT_EQ(EGO->y, y0);
-  EGO->position = 3;
+  EGO->position = POSTURE_JUMPING;
   EGO->y_step = -20;
   // The climb of eleven frames, two frames hanging, then the fall.
   const std::vector<int> steps = {-6, -5, -5, -4, -4, -3, -3, -2, -2, -1, -1, 0,
@@ -54,7 +54,7 @@ TEST_F(MvdoPlayerTest, JumpClimbs36LandsOnItsTwentyFifthStepWhereItTookOffAndThe
     CastPass();
     EXPECT_EQ(EGO->y - before, steps[i]);
     EXPECT_EQ(EGO->signal.aux1, 0);
-    EXPECT_EQ(EGO->position, 3);
+    EXPECT_EQ(EGO->position, POSTURE_JUMPING);
     if (EGO->y < top) top = EGO->y;
   }
   EXPECT_EQ(y0 - top, 36);
@@ -64,7 +64,7 @@ TEST_F(MvdoPlayerTest, JumpClimbs36LandsOnItsTwentyFifthStepWhereItTookOffAndThe
   EXPECT_EQ(EGO->y_step, 0);
   CastPass();  // and the next frame stands in the shooting pose
   EXPECT_EQ(EGO->signal.aux1, 0);
-  EXPECT_EQ(EGO->position, 2);
+  EXPECT_EQ(EGO->position, POSTURE_STANDING);
   EXPECT_EQ(EGO->x_step, 0);
   EXPECT_EQ(EGO->y_step, 0);
   EXPECT_EQ(EGO->y, y0);
@@ -101,7 +101,7 @@ TEST_F(MvdoPlayerTest, MoverHoldsTibboInsideTheSidesAndTheTop) {
       {"right, right edge at 640", 640 - w - 6, 6, 639 - w},
       {"right, far past", 630, 6, 639 - w},
   };
-  EGO->position = 2;
+  EGO->position = POSTURE_STANDING;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EGO->x_step = static_cast<int16_t>(c.x_step);
@@ -111,7 +111,7 @@ TEST_F(MvdoPlayerTest, MoverHoldsTibboInsideTheSidesAndTheTop) {
     EXPECT_EQ(y, 200);
   }
   // At the top of the screen the jump turns round where it is.
-  EGO->position = 3;
+  EGO->position = POSTURE_JUMPING;
   EGO->x_step = 0;
   EGO->y_step = -20;
   int x = 300, y = 2;
@@ -239,10 +239,12 @@ TEST_F(MvdoPlayerTest, BallMoverAtTheWallsCeilingAndFloor) {
       {"left of 0: turns", 1, 100, -2, 0, 40, 1, 100, 2, 1, 40, 0},
       {"x 0 is inside", 2, 100, -2, 0, 40, 0, 100, -2, 1, 40, 0},
       {"ceiling: turns where it is", 100, 1, 0, -40, 40, 100, 1, 0, 39, 40, 0},
-      {"bottom exactly on the floor: no bounce", 100, 309 - h, 0, 7, 40, 100, 310 - h, 0, 8, 40, 0},
-      {"floor, strength 40", 100, 309 - h, 0, 39, 40, 100, 310 - h, 0, -40, 39, 1},
-      {"floor, strength 31", 100, 309 - h, 0, 31, 31, 100, 310 - h, 0, -31, 30, 1},
-      {"floor, strength 30 stays", 100, 309 - h, 0, 30, 30, 100, 310 - h, 0, -30, 30, 1},
+      {"bottom exactly on the floor: no bounce", 100, FLOOR_Y - 1 - h, 0, 7, 40, 100, FLOOR_Y - h,
+       0, 8, 40, 0},
+      {"floor, strength 40", 100, FLOOR_Y - 1 - h, 0, 39, 40, 100, FLOOR_Y - h, 0, -40, 39, 1},
+      {"floor, strength 31", 100, FLOOR_Y - 1 - h, 0, 31, 31, 100, FLOOR_Y - h, 0, -31, 30, 1},
+      {"floor, strength 30 stays", 100, FLOOR_Y - 1 - h, 0, 30, 30, 100, FLOOR_Y - h, 0, -30, 30,
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -347,7 +349,7 @@ TEST_F(MvdoPlayerTest, ExplosionStandsOnTheFloorUnderItsCauseClampedOnTheLeftOnl
   ASSERT_GT(ew, cause->width + 4);
   EXPECT_EQ(NAME(exp), "exp.l");
   EXPECT_EQ(exp->type, TYPE_EXPLOSION);
-  EXPECT_EQ(exp->y + exp->height, 310);
+  EXPECT_EQ(exp->y + exp->height, FLOOR_Y);
   EXPECT_EQ(exp->x, 0);  // raised to 0
   for (int cause_x : {300, 640 - cause->width}) {
     cause->put_at_mapxy(static_cast<unsigned>(cause_x), 200, 0);

@@ -66,13 +66,12 @@
 #include "script.h"
 #include "state.h"
 #include "znd.h"
+#include "zndmvdo.h"
 
 namespace {
 
 constexpr uint8_t NO_KEY = 0;  // a pause: nothing held
 
-constexpr int FLOOR_Y = 310;
-constexpr int FIELD_RIGHT = 640;
 constexpr int FRAME_CAP = 6000;          // per recorded round
 constexpr int REPLAY_FRAME_CAP = 20000;  // per replayed demonstration
 constexpr int HORIZON = 220;             // frames predicted ahead
@@ -278,7 +277,7 @@ void TRACK_PUPS() {
   std::vector<pup_seen> kept;
   for (int i = 0; i < GAME_CAST->size; ++i) {
     const actor* a = GAME_CAST->the_actors[i];
-    if (a->type != 5 || a->signal.deleting) continue;
+    if (a->type != TYPE_PUP || a->signal.deleting) continue;
     const int to_floor =
         a->signal.aux1 ? 0 : std::max(0, (FLOOR_Y - (a->y + a->height) + 1) / 2 + 1);
     kept.push_back({a, a->x, a->width, FRAME_NOW + to_floor + (120 - a->aux_int2) + 1});
@@ -307,7 +306,7 @@ int SHOT_TRACE(const world& w, int sx, int sy0, int from, int offset, int& hit_i
   if (!cel) return -1;
   const int sw = 2 * cel->wide, sh = 2 * cel->high, px = (sx >> 1) + offset;
   for (int t = from, y = sy0; t <= HORIZON; ++t, y -= (SNOT_SHOT ? 10 : 8)) {
-    if (y <= 0 || sx <= 0 || sx + sw >= FIELD_RIGHT) return -1;
+    if (y <= 0 || sx <= 0 || sx + sw >= RIGHT_WALL) return -1;
     for (size_t i = 0; i < w.targets.size(); ++i) {
       const target& g = w.targets[i];
       if (t >= g.gone_at || !g.cel) continue;
@@ -330,9 +329,9 @@ world LOOK_AHEAD() {
   for (int i = 0; i < GAME_CAST->size; ++i) {
     actor* a = GAME_CAST->the_actors[i];
     if (a->signal.deleting) continue;
-    const bool pod =
-        a->type == 9 && std::strcmp(reinterpret_cast<const char*>(a->loop_name), "pod.l") == 0;
-    if (a->type == 1 || pod) {
+    const bool pod = a->type == TYPE_ALIEN &&
+                     std::strcmp(reinterpret_cast<const char*>(a->loop_name), "pod.l") == 0;
+    if (a->type == TYPE_BALL || pod) {
       target g;
       g.cel = a->cels ? a->cels[a->cur_cel] : nullptr;
       g.pod = pod;
@@ -367,12 +366,12 @@ world LOOK_AHEAD() {
         }
       }
       w.targets.push_back(std::move(g));
-    } else if (a->type == 6 &&
+    } else if (a->type == TYPE_EXPLOSION &&
                std::strcmp(reinterpret_cast<const char*>(a->loop_name), "exp.l") == 0) {
       const int left =
           3 * std::max(1, static_cast<int>(a->max_cel) - static_cast<int>(a->cur_cel)) + 3;
       w.blasts.push_back({{a->x, a->y, a->x + SIZES.exp_w, FLOOR_Y}, 0, left});
-    } else if (a->type == 5) {
+    } else if (a->type == TYPE_PUP) {
       const int to_floor = a->signal.aux1 ? 0 : std::max(0, (FLOOR_Y - (a->y + a->height) + 1) / 2);
       w.falling_pups.push_back({{a->x, a->y, a->x + a->width, a->y + a->height},
                                 std::max(0, FLOOR_Y - (a->y + a->height)),
@@ -388,12 +387,12 @@ world LOOK_AHEAD() {
   // Shots in flight: when each ends, and which target it takes with it.
   for (int i = 0; i < GAME_CAST->size; ++i) {
     actor* a = GAME_CAST->the_actors[i];
-    if (a->type != 3 || a->signal.deleting) continue;
+    if (a->type != TYPE_SHOT || a->signal.deleting) continue;
     int index = -1;
     const int step = -a->y_step;
     int end = -1;
     for (int t = 1, y = a->y; t <= HORIZON; ++t, y -= step) {
-      if (y <= 0 || a->x <= 0 || a->x + a->width >= FIELD_RIGHT) {
+      if (y <= 0 || a->x <= 0 || a->x + a->width >= RIGHT_WALL) {
         end = t;
         break;
       }
@@ -437,31 +436,31 @@ bool EGO_STEP(ego_state& e, uint8_t key) {
   if (key == KEY_LEFT) {
     if (e.xs >= 0) {
       e.xs = -1;
-      if (e.pos != 3) e.pos = 1;
+      if (e.pos != POSTURE_JUMPING) e.pos = POSTURE_RUNNING;
     }
   } else if (key == KEY_RIGHT) {
     if (e.xs <= 0) {
       e.xs = 1;
-      if (e.pos != 3) e.pos = 1;
+      if (e.pos != POSTURE_JUMPING) e.pos = POSTURE_RUNNING;
     }
-  } else if (e.pos != 2 && e.pos != 3) {
+  } else if (e.pos != POSTURE_STANDING && e.pos != POSTURE_JUMPING) {
     e.xs = e.ys = 0;
-    e.pos = 2;
+    e.pos = POSTURE_STANDING;
   }
-  const bool stands = e.pos == 2;
-  if (key == KEY_ALT && e.pos != 3) {
+  const bool stands = e.pos == POSTURE_STANDING;
+  if (key == KEY_ALT && e.pos != POSTURE_JUMPING) {
     e.ys = -20;
-    e.pos = 3;
+    e.pos = POSTURE_JUMPING;
   }
   if (e.landed) {
     e.landed = false;
     e.xs = e.ys = 0;
-    e.pos = 2;
+    e.pos = POSTURE_STANDING;
   }
   if (e.xs < 0 && e.xs != -EGO_SPEED) --e.xs;
   if (e.xs > 0 && e.xs != EGO_SPEED) ++e.xs;
   int nx = e.x + e.xs, ny = e.y;
-  if (e.pos == 3) {
+  if (e.pos == POSTURE_JUMPING) {
     ny += e.ys / 2 + 4;
     ++e.ys;
     if (ny + SIZES.run_h > FLOOR_Y) {
@@ -470,7 +469,7 @@ bool EGO_STEP(ego_state& e, uint8_t key) {
       ny = FLOOR_Y - SIZES.run_h;
     }
   }
-  if (nx + SIZES.ego_w >= FIELD_RIGHT) nx = 639 - SIZES.ego_w;
+  if (nx + SIZES.ego_w >= RIGHT_WALL) nx = RIGHT_WALL - 1 - SIZES.ego_w;
   if (ny < 0) {
     ny = e.y;
     e.ys = -e.ys;
@@ -482,7 +481,7 @@ bool EGO_STEP(ego_state& e, uint8_t key) {
 }
 
 box EGO_BOX(const ego_state& e, int margin) {
-  const int bottom = e.pos == 3 ? e.y + SIZES.run_h : FLOOR_Y;
+  const int bottom = e.pos == POSTURE_JUMPING ? e.y + SIZES.run_h : FLOOR_Y;
   return {e.x - margin, bottom - SIZES.ego_h - margin, e.x + SIZES.ego_w + margin, bottom};
 }
 
@@ -549,7 +548,7 @@ std::vector<std::vector<mover_state>> HALVES(const target& g, int t) {
   const int hw = 2 * cel->wide, hh = 2 * cel->high, c = m.x + m.w / 2;
   for (int side = -1; side <= 1; side += 2) {
     int x = c + 8 * side;
-    if (x + hw > FIELD_RIGHT) x = FIELD_RIGHT - hw - 1;
+    if (x + hw > RIGHT_WALL) x = RIGHT_WALL - hw - 1;
     if (x < 0) x = 1;
     mover_state h{x,          m.y, 2 * side, -HALF_SPEED(g.size), BOUNCE_OF(g.size - 1), hw, hh,
                   g.size - 1, 0,   false};
@@ -599,7 +598,7 @@ int HITS_NEEDED() {
   int n = 0;
   for (int i = 0; i < GAME_CAST->size; ++i) {
     const actor* a = GAME_CAST->the_actors[i];
-    if (a->type == 1 && !a->signal.deleting && a->aux_int2 >= 1 && a->aux_int2 <= 4)
+    if (a->type == TYPE_BALL && !a->signal.deleting && a->aux_int2 >= 1 && a->aux_int2 <= 4)
       n += (1 << a->aux_int2) - 1;
   }
   return n;
@@ -627,7 +626,7 @@ void RATE(const world& w, plan& p, int new_entries) {
   for (int t = 1; t <= length + TAIL; ++t) {
     const uint8_t key = t <= length ? keys[t - 1] : NO_KEY;
     const int x_before = e.x;
-    const bool was_in_air = e.pos == 3;
+    const bool was_in_air = e.pos == POSTURE_JUMPING;
     const bool stands = EGO_STEP(e, key);
     if (key == KEY_SPACE) {
       int live = 0;
@@ -719,7 +718,7 @@ void RATE(const world& w, plan& p, int new_entries) {
   // Out of the corners, where balls corner him.
   {
     const ego_state& last = length > 0 ? states[length - 1] : e;
-    const int room = std::min(last.x, FIELD_RIGHT - SIZES.ego_w - last.x);
+    const int room = std::min(last.x, RIGHT_WALL - SIZES.ego_w - last.x);
     if (room < 80) value -= 6L * (80 - room);
   }
   if (jump_frame > 0) {
@@ -809,7 +808,7 @@ plan CHOOSE(bot& b) {
     }
     for (int f = 2; f <= MAX_WAIT; ++f) firsts.push_back({{NO_KEY, f, false}});
   }
-  const bool in_air = EGO->position == 3;
+  const bool in_air = EGO->position == POSTURE_JUMPING;
   for (const auto& first : firsts) {
     const bool first_is_pause = !first.empty() && first.back().key == NO_KEY;
     if (!first.empty()) consider(first);
@@ -857,8 +856,8 @@ void COUNT_FIELD(size_t& targets, size_t& pups) {
   for (int i = 0; i < GAME_CAST->size; ++i) {
     const actor* a = GAME_CAST->the_actors[i];
     if (a->signal.deleting) continue;
-    if (a->type == 1 || a->type == 9) ++targets;
-    if (a->type == 5) ++pups;
+    if (a->type == TYPE_BALL || a->type == TYPE_ALIEN) ++targets;
+    if (a->type == TYPE_PUP) ++pups;
   }
 }
 
@@ -929,7 +928,7 @@ struct stats {
 // Around CHECK_KEYS (which fires and jumps), then after the cast (which breaks balls).
 void AFTER_KEYS(stats& s, uint8_t shots_before) {
   if (SHOT_COUNT > shots_before) s.shots += SHOT_COUNT - shots_before;
-  if (EGO->position == 3 && s.last_pos != 3) ++s.jumps;
+  if (EGO->position == POSTURE_JUMPING && s.last_pos != POSTURE_JUMPING) ++s.jumps;
 }
 
 // One line a frame for --log: Tibbo, the shots, the balls.
@@ -940,7 +939,8 @@ void TRACE_FRAME(int frame) {
                GR_KEYS[KEY_P]);
   for (int i = 0; i < GAME_CAST->size; ++i) {
     const actor* a = GAME_CAST->the_actors[i];
-    if (a->type == 1 || a->type == 3 || a->type == 5 || a->type == 9)
+    if (a->type == TYPE_BALL || a->type == TYPE_SHOT || a->type == TYPE_PUP ||
+        a->type == TYPE_ALIEN)
       std::fprintf(LOG, " %d:%d,%d%s", a->type, a->x, a->y, a->signal.deleting ? "d" : "");
   }
   std::fprintf(LOG, "\n");
@@ -950,7 +950,7 @@ void AFTER_CAST(stats& s) {
   std::set<const actor*> now;
   for (int i = 0; i < GAME_CAST->size; ++i) {
     const actor* a = GAME_CAST->the_actors[i];
-    if (a->type == 1 && a->signal.deleting) now.insert(a);
+    if (a->type == TYPE_BALL && a->signal.deleting) now.insert(a);
   }
   for (const actor* a : now)
     if (!s.breaking.count(a)) ++s.hits;
@@ -1045,7 +1045,7 @@ recording RECORD_ROUND(uint8_t r) {
     }
     if (s.shots > shots_seen) PACE.last_fire = FRAME_NOW;
     if (s.jumps > jumps_seen) PACE.last_jump = FRAME_NOW;
-    if ((ROOM_DONE || BALL_COUNT == 0) && EGO->position == 2) {
+    if ((ROOM_DONE || BALL_COUNT == 0) && EGO->position == POSTURE_STANDING) {
       end = "cleared";
       break;
     }
@@ -1188,7 +1188,7 @@ outcome REPLAY(int round, bool tell) {
     TRACE_FRAME(s.frames);
     AFTER_CAST(s);
     const bool lost = EGO->signal.hit && CONTROL && !GOD_MODE && !SHLD_ON;
-    const bool cleared = (ROOM_DONE || BALL_COUNT == 0) && EGO->position == 2;
+    const bool cleared = (ROOM_DONE || BALL_COUNT == 0) && EGO->position == POSTURE_STANDING;
     ZND_DOIT();
     if (STOP_GAME) {
       end = lost      ? (script_over ? "lost after the script" : "lost")
@@ -1290,7 +1290,8 @@ int main(int argc, char** argv) {
   HEADLESS_ADD_OPTION("--replay", "ROUND|any",
                       "play one demonstration (round 0 to 6, or as the title draws it) and report",
                       SET_REPLAY);
-  HOST_START(static_cast<int>(host_args.size()), host_args.data(), "zandoro-recorder", ZANDORO_VERSION);
+  HOST_START(static_cast<int>(host_args.size()), host_args.data(), "zandoro-recorder",
+             ZANDORO_VERSION);
   int replay_round = -2;
   if (!REPLAY_ARG.empty()) {
     if (REPLAY_ARG == "any") {
