@@ -1,14 +1,8 @@
-// file_io.cpp -- whole reads and writes over the system's calls or injected stand-ins.
+// file_io.cpp -- whole reads and writes over the host's file calls or injected stand-ins.
 // Owns nothing.
 #include "file_io.h"
 
-#include <unistd.h>
-
 #include <cerrno>
-
-long SYSTEM_READ(int fd, void* buffer, size_t count) { return ::read(fd, buffer, count); }
-
-long SYSTEM_WRITE(int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); }
 
 long READ_FULLY(int fd, uint8_t* buffer, size_t count, FILE_READ_CALL read_call) {
   size_t done = 0;

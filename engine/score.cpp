@@ -3,10 +3,7 @@
 // saved with.
 #include "score.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,40 +17,20 @@ score_element GAME_HIGHS[SCORE_PLACES];
 
 namespace {
 
-int SYSTEM_OPEN(const char* path, int flags, unsigned mode) {
-  return ::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode));
-}
-int SYSTEM_FSYNC(int fd) { return ::fsync(fd); }
-int SYSTEM_CLOSE(int fd) { return ::close(fd); }
-int SYSTEM_RENAME(const char* from, const char* to) { return std::rename(from, to); }
-int SYSTEM_UNLINK(const char* path) { return ::unlink(path); }
-long SYSTEM_READLINK(const char* path, char* buffer, size_t size) {
-  return ::readlink(path, buffer, size);
-}
-int SYSTEM_FSTAT(int fd, struct stat* st) { return ::fstat(fd, st); }
-int SYSTEM_FCHMOD(int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode_t>(mode)); }
-int SYSTEM_FCHOWN(int fd, unsigned uid, unsigned gid) {
-  return ::fchown(fd, static_cast<uid_t>(uid), static_cast<gid_t>(gid));
-}
-long SYSTEM_PWRITE(int fd, const void* buffer, size_t count, long offset) {
-  return ::pwrite(fd, buffer, count, static_cast<off_t>(offset));
-}
-int SYSTEM_FTRUNCATE(int fd, long length) { return ::ftruncate(fd, static_cast<off_t>(length)); }
-
 constexpr score_file_ops SYSTEM_OPS = {
-    .open = SYSTEM_OPEN,
-    .read = SYSTEM_READ,
-    .write = SYSTEM_WRITE,
-    .fsync = SYSTEM_FSYNC,
-    .close = SYSTEM_CLOSE,
-    .rename = SYSTEM_RENAME,
-    .unlink = SYSTEM_UNLINK,
-    .readlink = SYSTEM_READLINK,
-    .fstat = SYSTEM_FSTAT,
-    .fchmod = SYSTEM_FCHMOD,
-    .fchown = SYSTEM_FCHOWN,
-    .pwrite = SYSTEM_PWRITE,
-    .ftruncate = SYSTEM_FTRUNCATE,
+    .open = HOST_FILE_OPEN,
+    .read = HOST_FILE_READ,
+    .write = HOST_FILE_WRITE,
+    .fsync = HOST_FILE_SYNC,
+    .close = HOST_FILE_CLOSE,
+    .rename = HOST_FILE_RENAME,
+    .unlink = HOST_FILE_UNLINK,
+    .readlink = HOST_FILE_READLINK,
+    .fstat = HOST_FILE_STATUS,
+    .fchmod = HOST_FILE_CHMOD,
+    .fchown = HOST_FILE_CHOWN,
+    .pwrite = HOST_FILE_PWRITE,
+    .ftruncate = HOST_FILE_TRUNCATE,
     .today = HOST_DATE,
     .now = HOST_TIME,
 };
@@ -184,7 +161,7 @@ bool COPY_TAIL(int old, int temp, bool* read_failed) {
 // Flushes the folder's entries to disk. A folder that cannot be opened for it is left as it
 // is, and one whose file system does not flush folders (EINVAL) counts as flushed.
 bool SYNC_FOLDER(const std::string& folder) {
-  const int fd = SCORE_FILE_OPS.open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
+  const int fd = SCORE_FILE_OPS.open(folder.c_str(), HOST_FILE_FOLDER, 0);
   if (fd < 0) return true;
   const bool ok = SCORE_FILE_OPS.fsync(fd) == 0 || errno == EINVAL;
   const int error = errno;
@@ -223,20 +200,21 @@ enum class temp_result { SAVED, FAILED, NO_TEMP };
 // could not be made or filled for want of room or right (and is gone); FAILED: another step
 // failed (the temporary file gone unless it was already renamed, when only the folder's flush
 // failed). errno tells the failing step's error.
-temp_result WRITE_VIA_TEMP(const std::string& target, int old, const struct stat& st,
+temp_result WRITE_VIA_TEMP(const std::string& target, int old, const HOST_FILE_INFO& st,
                            const uint8_t* image, bool copy_tail) {
   const std::string temp_name = target + ".tmp";
   const char* temp_path = temp_name.c_str();
   SCORE_FILE_OPS.unlink(temp_path);  // one a save cut short left behind
-  const unsigned mode = old >= 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0666;
-  const int temp = SCORE_FILE_OPS.open(temp_path, O_WRONLY | O_CREAT | O_EXCL, mode);
+  const unsigned mode = old >= 0 ? st.permissions & 0777 : 0666;
+  const int temp =
+      SCORE_FILE_OPS.open(temp_path, HOST_FILE_WRITE_ONLY | HOST_FILE_CREATE | HOST_FILE_NEW, mode);
   if (temp < 0) return NO_ROOM_OR_RIGHT(errno) ? temp_result::NO_TEMP : temp_result::FAILED;
   bool ok = true;
   bool read_failed = false;
   if (old >= 0) {
     // The owner first: a change of owner may clear mode bits. Not allowed (not root): kept ours.
-    SCORE_FILE_OPS.fchown(temp, static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid));
-    ok = SCORE_FILE_OPS.fchmod(temp, static_cast<unsigned>(st.st_mode & 07777)) == 0;
+    SCORE_FILE_OPS.fchown(temp, st.owner, st.group);
+    ok = SCORE_FILE_OPS.fchmod(temp, st.permissions) == 0;
   }
   ok = ok && WRITE_FULLY(temp, image, SCORE_FILE_SIZE, SCORE_FILE_OPS.write) &&
        (!copy_tail || COPY_TAIL(old, temp, &read_failed)) && SCORE_FILE_OPS.fsync(temp) == 0;
@@ -264,25 +242,22 @@ bool WRITE_TABLE() {
   TABLE_IMAGE(image);
   std::string target = HOST_SCORES_FILE();
   if (!FOLLOW_LINKS(target)) return false;
-  struct stat st = {};
-  const int old = SCORE_FILE_OPS.open(target.c_str(), O_RDWR, 0);
+  HOST_FILE_INFO st = {};
+  const int old = SCORE_FILE_OPS.open(target.c_str(), HOST_FILE_READ_WRITE, 0);
   if (old < 0) {
     if (errno != ENOENT) return false;
     return WRITE_VIA_TEMP(target, -1, st, image, false) == temp_result::SAVED;
   }
-  bool ok = false;
+  bool ok = false;  // and so it stays when the old file cannot be looked at or read
   uint8_t head[SCORE_FILE_SIZE];
   long head_size = 0;
-  if (SCORE_FILE_OPS.fstat(old, &st) != 0) {
-    ok = false;
-  } else if (!S_ISREG(st.st_mode)) {
+  const bool looked = SCORE_FILE_OPS.fstat(old, &st) == 0;
+  if (looked && !st.regular) {
     ok = WRITE_THROUGH(old, image);
-  } else if ((head_size = READ_FULLY(old, head, sizeof head, SCORE_FILE_OPS.read)) < 0) {
-    ok = false;
-  } else {
+  } else if (looked && (head_size = READ_FULLY(old, head, sizeof head, SCORE_FILE_OPS.read)) >= 0) {
     const size_t kept = static_cast<size_t>(head_size);
-    const long size = static_cast<long>(st.st_size);
-    if (st.st_nlink > 1) {  // a rename would part this name from the others
+    const long size = st.size;
+    if (st.links > 1) {  // a rename would part this name from the others
       ok = WRITE_IN_PLACE(old, image, head, kept, size);
     } else {
       switch (WRITE_VIA_TEMP(target, old, st, image, kept == SCORE_FILE_SIZE)) {
@@ -359,7 +334,7 @@ score_file_ops SCORE_SYSTEM_OPS() { return SYSTEM_OPS; }
 score_file_ops SCORE_FILE_OPS = SYSTEM_OPS;
 
 void INIT_SCORES_ARRAY() {
-  const int fd = SCORE_FILE_OPS.open(HOST_SCORES_FILE(), O_RDONLY, 0);
+  const int fd = SCORE_FILE_OPS.open(HOST_SCORES_FILE(), HOST_FILE_READ_ONLY, 0);
   if (fd >= 0) {
     SCORE_FILE_OPS.close(fd);
     LOAD_SCORES_IN();
@@ -386,7 +361,7 @@ void INIT_SCORES_FILE() {
 }
 
 void LOAD_SCORES_IN() {
-  const int fd = SCORE_FILE_OPS.open(HOST_SCORES_FILE(), O_RDONLY, 0);
+  const int fd = SCORE_FILE_OPS.open(HOST_SCORES_FILE(), HOST_FILE_READ_ONLY, 0);
   if (fd < 0) {
     REPORT(errno);
     return;

@@ -105,12 +105,11 @@ void SAVE_NEW_SCORE(unsigned char level_in, uint32_t score_in, const unsigned ch
 // whole). The text stays valid until the next call.
 const char* RETURN_ELEMENT(unsigned char place, unsigned char flag);
 
-// The system calls the table is loaded and saved with, and the clock it stamps entries from;
-// the defaults are the system's own and the host's. Tests put their own here to make a step fail.
-// Each call works as the system call of that name (-1 with errno set on failure).
-struct stat;
+// The file calls the table is loaded and saved with, and the clock it stamps entries from; the
+// defaults are the host's. Tests put their own here to make a step fail. Each call works as the
+// host's call of that name (-1 with errno set on failure).
 struct score_file_ops {
-  int (*open)(const char* path, int flags, unsigned mode);
+  int (*open)(const char* path, unsigned how, unsigned permissions);
   long (*read)(int fd, void* buffer, size_t count);
   long (*write)(int fd, const void* buffer, size_t count);
   int (*fsync)(int fd);
@@ -118,7 +117,7 @@ struct score_file_ops {
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
   long (*readlink)(const char* path, char* buffer, size_t size);
-  int (*fstat)(int fd, struct stat* st);
+  int (*fstat)(int fd, HOST_FILE_INFO* info);
   int (*fchmod)(int fd, unsigned mode);
   int (*fchown)(int fd, unsigned uid, unsigned gid);
   long (*pwrite)(int fd, const void* buffer, size_t count, long offset);
@@ -127,5 +126,5 @@ struct score_file_ops {
   HOST_TIME_OF_DAY (*now)();
 };
 extern score_file_ops SCORE_FILE_OPS;
-// The system's calls and the host's clock, which SCORE_FILE_OPS holds at start.
+// The host's file calls and clock, which SCORE_FILE_OPS holds at start.
 score_file_ops SCORE_SYSTEM_OPS();

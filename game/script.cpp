@@ -3,9 +3,6 @@
 // Owns DEMO_SCRIPTS and the state of the player and the recorder.
 #include "script.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -136,7 +133,7 @@ void RECORDING_STEP(script* the_script) {
 }  // namespace
 
 void LOAD_ALL_SCRIPTS() {
-  const int file = open(SCRIPT_FILE(), O_RDONLY);
+  const int file = HOST_FILE_OPEN(SCRIPT_FILE(), HOST_FILE_READ_ONLY, 0);
   if (file < 0) {
     std::perror("Error");
     return;
@@ -145,7 +142,7 @@ void LOAD_ALL_SCRIPTS() {
   uint8_t bytes[SCRIPT_FILE_SIZE];
   SCRIPTS_TO_BYTES(bytes);
   if (READ_FULLY(file, bytes, sizeof bytes) < 0) std::perror("Error");
-  close(file);
+  HOST_FILE_CLOSE(file);
   SCRIPTS_FROM_BYTES(bytes);
 }
 
@@ -191,7 +188,7 @@ void STOP_RECORDING() {
 }
 
 void SAVE_ALL_SCRIPTS() {
-  const int file = open(SCRIPT_FILE(), O_RDWR | O_CREAT, 0666);
+  const int file = HOST_FILE_OPEN(SCRIPT_FILE(), HOST_FILE_READ_WRITE | HOST_FILE_CREATE, 0666);
   if (file < 0) {
     std::perror("Error");
   } else {
@@ -199,7 +196,7 @@ void SAVE_ALL_SCRIPTS() {
     SCRIPTS_TO_BYTES(bytes);
     const bool written = WRITE_FULLY(file, bytes, sizeof bytes);
     if (!written) std::perror("Error");
-    if (close(file) != 0 && written) std::perror("Error");
+    if (HOST_FILE_CLOSE(file) != 0 && written) std::perror("Error");
   }
   SPEAKER_SIGNAL(2500, 1500);
 }

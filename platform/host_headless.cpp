@@ -37,15 +37,16 @@
 #include "image_writers.h"
 #include "mixer.h"
 #include "pc.h"
+#include "retrace.h"
 
 namespace {
 
 constexpr uint64_t NS_PER_SECOND = 1000000000ull;
 constexpr uint64_t NS_PER_MS = 1000000ull;
-constexpr uint64_t RETRACES_PER_SECOND = 70;
-// The vertical retrace lasts 2 of the frame's 449 lines, vertical blanking 45 of them.
-constexpr uint64_t RETRACE_NS = NS_PER_SECOND * 2 / (RETRACES_PER_SECOND * 449);
-constexpr uint64_t BLANKING_NS = NS_PER_SECOND * 45 / (RETRACES_PER_SECOND * 449);
+// The frame's timing (retrace.h): 70 retraces a second, the retrace and blanking lengths.
+using pc::BLANKING_NS;
+using pc::RETRACE_NS;
+using pc::RETRACES_PER_SECOND;
 constexpr uint64_t NS_PER_DAY = 86400ull * NS_PER_SECOND;
 // A read of the time of day takes this long, so that a loop that draws random numbers until
 // one suits sees the clock move, as it would on a real machine.
@@ -422,10 +423,7 @@ bool HOST_DSP_PLAYING() {
   return playing;
 }
 
-void HOST_SET_LEVELS(uint8_t fm, uint8_t dsp) {
-  post_audio({0, AudioCommand::SET_LEVELS,
-              static_cast<uint32_t>(std::min<uint8_t>(fm, 15)) << 8 | std::min<uint8_t>(dsp, 15)});
-}
+void HOST_SET_LEVELS(uint8_t fm, uint8_t dsp) { post_audio(SET_LEVELS_COMMAND(fm, dsp)); }
 
 HOST_JOYSTICK_STATE HOST_JOYSTICK() {
   poll();

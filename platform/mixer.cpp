@@ -28,6 +28,11 @@ double polyblep(double t, double dt) {
 
 }  // namespace
 
+AudioCommand SET_LEVELS_COMMAND(uint8_t fm, uint8_t dsp) {
+  return {0, AudioCommand::SET_LEVELS,
+          static_cast<uint32_t>(std::min(fm, FULL_LEVEL)) << 8 | std::min(dsp, FULL_LEVEL)};
+}
+
 double Mixer::level_gain(uint8_t level) {
   if (level == 0) return 0.0;
   level = std::min(level, FULL_LEVEL);

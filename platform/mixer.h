@@ -32,6 +32,10 @@ struct AudioCommand {
   std::shared_ptr<const DspSample> sample = nullptr;  // DSP_PLAY
 };
 
+// The command of HOST_SET_LEVELS on every host: the FM and sample levels, each clamped to 15
+// (full), with no time stamp (the host stamps it when it posts it).
+AudioCommand SET_LEVELS_COMMAND(uint8_t fm, uint8_t dsp);
+
 class Mixer {
  public:
   static constexpr int DEFAULT_RATE = 48000;

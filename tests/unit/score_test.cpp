@@ -432,14 +432,14 @@ int OLD_FSYNCS = 0;
 
 bool FAILS(Step step) { return FAILING == step || ALSO_FAILING == step; }
 
-int FAULTY_OPEN(const char* path, int flags, unsigned mode) {
-  const bool temp = (flags & O_CREAT) != 0;
-  const bool folder = (flags & O_DIRECTORY) != 0;
+int FAULTY_OPEN(const char* path, unsigned how, unsigned mode) {
+  const bool temp = (how & HOST_FILE_CREATE) != 0;
+  const bool folder = (how & HOST_FILE_FOLDER) != 0;
   if ((temp && FAILS(Step::CREATE_TEMP)) || (!temp && !folder && FAILS(Step::OPEN_OLD))) {
     errno = FAILURE;
     return -1;
   }
-  const int fd = SCORE_SYSTEM_OPS().open(path, flags, mode);
+  const int fd = SCORE_SYSTEM_OPS().open(path, how, mode);
   (temp ? TEMP_FD : folder ? FOLDER_FD : OLD_FD) = fd;
   return fd;
 }
@@ -484,7 +484,7 @@ int FAULTY_RENAME(const char* from, const char* to) {
   }
   return SCORE_SYSTEM_OPS().rename(from, to);
 }
-int FAULTY_FSTAT(int fd, struct stat* st) {
+int FAULTY_FSTAT(int fd, HOST_FILE_INFO* st) {
   if (FAILS(Step::FSTAT)) {
     errno = FAILURE;
     return -1;
@@ -811,9 +811,9 @@ TEST_F(ScoreTest, AStaleTemporaryFileIsReplacedNotFollowed) {
 // The steps of a save as they happen, for the order of the rename and the folder's flush.
 std::vector<std::string> EVENTS;
 std::map<int, std::string> OPENED;
-int LOGGED_OPEN(const char* path, int flags, unsigned mode) {
-  const int fd = SCORE_SYSTEM_OPS().open(path, flags, mode);
-  if (fd >= 0) OPENED[fd] = (flags & O_DIRECTORY) ? std::string("folder ") + path : path;
+int LOGGED_OPEN(const char* path, unsigned how, unsigned mode) {
+  const int fd = SCORE_SYSTEM_OPS().open(path, how, mode);
+  if (fd >= 0) OPENED[fd] = (how & HOST_FILE_FOLDER) ? std::string("folder ") + path : path;
   return fd;
 }
 int LOGGED_FSYNC(int fd) {

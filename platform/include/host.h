@@ -7,6 +7,7 @@
 // so the installed key handler runs "between two instructions" and the window stays alive.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // ---- Start and exit -------------------------------------------------------------------------
@@ -34,6 +35,47 @@ const char* HOST_DATA_FILE(const char* name);
 // The path of the high-score file (the window host's per-user file, or the one named with
 // --scores; the headless host's high.scr in the current folder). The text lasts for the run.
 const char* HOST_SCORES_FILE();
+
+// The player's files (the high-score table, the demonstration scripts) are read and written
+// through these, one plain call each, implemented once for every host. Each works as the POSIX
+// call it is named after: a file is a small non-negative number; failure is -1 with errno set,
+// so a caller can tell why (ENOENT, EINTR, ENOSPC, ...). Files are never inherited by programs
+// the game starts.
+
+// How HOST_FILE_OPEN opens: READ_ONLY, WRITE_ONLY or READ_WRITE, with any of the flags after.
+constexpr unsigned HOST_FILE_READ_ONLY = 0;
+constexpr unsigned HOST_FILE_WRITE_ONLY = 1;
+constexpr unsigned HOST_FILE_READ_WRITE = 2;
+constexpr unsigned HOST_FILE_CREATE = 4;   // made when missing, with permissions less the umask
+constexpr unsigned HOST_FILE_NEW = 8;      // with CREATE: fails with EEXIST when it exists
+constexpr unsigned HOST_FILE_FOLDER = 16;  // fails unless a folder (opened read only, to sync it)
+
+// What HOST_FILE_STATUS tells of an open file.
+struct HOST_FILE_INFO {
+  bool regular;          // a plain file (not a device, pipe or folder)
+  unsigned permissions;  // the permission bits, set-id and sticky bits included (07777)
+  unsigned links;        // its hard links
+  unsigned owner, group;
+  long size;  // bytes
+};
+
+int HOST_FILE_OPEN(const char* path, unsigned how, unsigned permissions);
+long HOST_FILE_READ(int file, void* buffer, size_t count);
+long HOST_FILE_WRITE(int file, const void* buffer, size_t count);
+// Writes at offset, leaving the file's position alone.
+long HOST_FILE_PWRITE(int file, const void* buffer, size_t count, long offset);
+// Flushes the file (or an open folder's entries) to disk.
+int HOST_FILE_SYNC(int file);
+int HOST_FILE_CLOSE(int file);
+int HOST_FILE_STATUS(int file, HOST_FILE_INFO* info);
+int HOST_FILE_CHMOD(int file, unsigned permissions);
+int HOST_FILE_CHOWN(int file, unsigned owner, unsigned group);
+int HOST_FILE_TRUNCATE(int file, long length);
+// Renames from to to, replacing an existing to in one step; removes the name path.
+int HOST_FILE_RENAME(const char* from, const char* to);
+int HOST_FILE_UNLINK(const char* path);
+// The text of a symbolic link (not NUL-terminated): its length, or -1 (EINVAL: no link).
+long HOST_FILE_READLINK(const char* path, char* buffer, size_t size);
 
 // ---- Video ----------------------------------------------------------------------------------
 

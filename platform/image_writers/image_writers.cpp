@@ -1,4 +1,4 @@
-// image_writers.cpp -- PNG (through zlib's deflate) and WAV writers for the headless host.
+// image_writers.cpp -- PNG (through zlib's deflate) and WAV writers.
 // Owns nothing beyond the file a WavWriter holds open.
 #include "image_writers.h"
 

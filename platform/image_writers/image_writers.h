@@ -1,4 +1,5 @@
-// image_writers.h -- the headless host's capture files: PNG pictures and streamed WAV audio.
+// image_writers.h -- PNG pictures and streamed WAV audio, for the headless host's captures and
+// the data builder's sheets and icons.
 // Owns the open WAV file while a recording runs.
 #pragma once
 

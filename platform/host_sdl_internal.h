@@ -1,0 +1,98 @@
+// host_sdl_internal.h -- what the files of the SDL host share among themselves: the options,
+// the schedule, the window, the event pump, the audio device and the game pad. Private to them.
+#pragma once
+
+#include <cstdint>
+
+#include "host_sdl.h"
+#include "retrace.h"
+
+namespace sdl_internal {
+
+// ---- The host's life (host_sdl.cpp) ----
+
+// SDL is initialised (HOST_START until HOST_EXIT).
+extern bool SDL_UP;
+
+// ---- Options (sdl_options.cpp) ----
+
+// How the renderer is chosen (--renderer).
+enum class RendererOption { AUTO, SOFTWARE, ACCELERATED };
+
+extern const char* PROGRAM;  // the program's name, for messages
+extern bool START_FULLSCREEN;
+extern int WINDOW_W, WINDOW_H;  // from --window; 0 for the default size
+extern bool SOUND_CARD_WANTED;
+extern RendererOption RENDERER_OPTION;
+
+// Reads the command line (exits for --help, --version and a bad option) and settles where the
+// data and the high-score file would be.
+void parse_options(int argc, char** argv, const char* version);
+
+// ---- Clock and schedule (sdl_clock.cpp) ----
+
+constexpr uint64_t NS_PER_S = pc::NS_PER_SECOND;
+constexpr uint64_t RETRACE_HZ = pc::RETRACES_PER_SECOND;
+// A status poll or a fruitless key poll sleeps this long.
+constexpr uint64_t POLL_SLEEP_NS = 100000;
+
+// When tick 0 was (HOST_START).
+extern uint64_t SCHEDULE_ORIGIN;
+
+// Starts the schedule now: tick 0, no picture shown yet.
+void start_schedule();
+// The ticks passed at t, and when tick k is.
+uint64_t ticks_at(uint64_t t);
+uint64_t tick_time(uint64_t k);
+void sleep_until(uint64_t t);
+// Inside a wait: a tick whose picture has not been shown gets it now.
+void keep_time(uint64_t now);
+// Inside a poll: a due picture is shown only where it leaves the program its blanking interval.
+void keep_time_polling(uint64_t now);
+
+// ---- Video (sdl_video.cpp) ----
+
+extern bool FULLSCREEN;
+// What drawing a frame costs, the recent worst (a poll shows a picture only where it fits).
+extern uint64_t PRESENT_COST_NS;
+
+// Shows the display as it stands, unless the window already shows that very picture (or force).
+void present(bool force);
+void toggle_fullscreen();
+void close_window();
+// The window closed, SDL's video ends with SDL.
+void close_video();
+// The renderer lost its targets (the picture must be drawn again), or its device (its textures
+// too must be made again).
+void render_targets_reset();
+void render_device_reset();
+void video_stats(sdl_host::Stats* stats);
+
+// ---- Events and keyboard (sdl_input.cpp) ----
+
+// How deep the pump is nested (above 0 inside the key routine).
+extern int PUMP_DEPTH;
+// Whether the window has the keyboard focus (the pad types only then).
+extern bool WINDOW_FOCUSED;
+
+// One pump of the events: keys, window, pads; holds a pause until the next key press.
+void pump();
+// The window closed: its held keys are forgotten without releases, its events dropped.
+void forget_window_keys();
+
+// ---- Audio (sdl_audio.cpp) ----
+
+void open_audio();
+void close_audio();
+void audio_stats(sdl_host::Stats* stats);
+
+// ---- Game pad (sdl_pad.cpp) ----
+
+// Delivers the pad's key changes since the last look.
+void update_pad_keys();
+// After a pad came or went: keeps the pad read while it is attached, else takes the first one.
+void select_pad();
+// Lets the pad go without releases (the program is ending).
+void close_pad();
+
+}  // namespace sdl_internal

@@ -1,0 +1,211 @@
+// sdl_input.cpp -- the SDL host's event pump: the keyboard, the window's events, the focus and
+// the pause. Owns the keys held down and the pump's state.
+//
+// SDL scancodes become scan code set 1 bytes (sdl_keymap); printable characters come from SDL's
+// text input and are filed with the scan code of the key just pressed. A key event that follows
+// a press waits until the press is 30 ms old: a key tapped by a program (press and release in
+// the same instant) stays down for two frames, so that a frame loop reading the key table or the
+// type-ahead buffer sees it, as it would see a finger on a real keyboard. A pump from inside the
+// key handler (the F10 routine waits retraces) presents and keeps time but leaves further events
+// queued. Ctrl + Pause sends Break (E0 46 E0 C6). Alt+Enter and F11 toggle fullscreen and never
+// reach the game; the Alt key does. Keys held when the window closes are forgotten without
+// releases (a handler may be running then). Losing the focus releases every held key. Pause
+// holds the whole program, the picture still shown at 70 Hz, until the next key press.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "host.h"
+#include "host_sdl_internal.h"
+#include "pc.h"
+#include "sdl_keymap.h"
+
+namespace sdl_internal {
+
+int PUMP_DEPTH = 0;
+bool WINDOW_FOCUSED = true;
+
+namespace {
+
+// How long a delivered key press keeps the following key events queued.
+constexpr uint64_t MIN_PRESS_NS = 30000000;
+
+// Key events stay queued until then (a press is held down at least MIN_PRESS_NS).
+uint64_t KEY_EVENTS_FROM = 0;
+// Which keys the game has been told are down, by SDL scancode.
+bool HELD[SDL_NUM_SCANCODES];
+
+void deliver_release(SDL_Scancode scancode) {
+  HELD[scancode] = false;
+  const sdl_keymap::ScanKey key = sdl_keymap::scan_key(scancode);
+  pc::deliver_key(key.make_code, key.extended, false);
+}
+
+void release_all_keys() {
+  for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
+    if (HELD[s]) deliver_release(static_cast<SDL_Scancode>(s));
+}
+
+void key_down(const SDL_KeyboardEvent& event) {
+  const SDL_Scancode scancode = event.keysym.scancode;
+  if (scancode == SDL_SCANCODE_F11 ||
+      (scancode == SDL_SCANCODE_RETURN && (event.keysym.mod & KMOD_ALT))) {
+    if (!event.repeat) toggle_fullscreen();
+    return;
+  }
+  const sdl_keymap::ScanKey key = sdl_keymap::scan_key(scancode);
+  if (key.pause) {
+    if (event.repeat) return;  // the Pause key does not repeat
+    pc::pause_requested = false;
+    KEY_EVENTS_FROM = sdl_host::now_ns() + MIN_PRESS_NS;
+    if (event.keysym.mod & KMOD_CTRL) {  // Break: make and break code at once
+      pc::deliver_key(0x46, true, true);
+      pc::deliver_key(0x46, true, false);
+    } else {
+      pc::deliver_pause();
+    }
+    return;
+  }
+  if (key.make_code == 0) return;
+  pc::pause_requested = false;  // any key press ends a pause, and reaches the game
+  HELD[scancode] = true;
+  KEY_EVENTS_FROM = sdl_host::now_ns() + MIN_PRESS_NS;
+  pc::deliver_key(key.make_code, key.extended, true);
+}
+
+void text_input(const char* text) {
+  for (const char* c = text; *c; ++c) {
+    const unsigned char ch = static_cast<unsigned char>(*c);
+    if (ch >= 32 && ch <= 126) pc::file_key(static_cast<uint16_t>(ch | pc::last_make_code << 8));
+  }
+}
+
+void handle_event(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      pc::close_requested();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          release_all_keys();
+          WINDOW_FOCUSED = false;  // the pad's keys go up after the events
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          WINDOW_FOCUSED = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          present(true);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      render_targets_reset();
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      render_device_reset();
+      break;
+    case SDL_KEYDOWN:
+      key_down(event.key);
+      break;
+    case SDL_KEYUP:
+      if (HELD[event.key.keysym.scancode]) deliver_release(event.key.keysym.scancode);
+      break;
+    case SDL_TEXTINPUT:
+      text_input(event.text.text);
+      break;
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      select_pad();
+      break;
+    default:
+      break;
+  }
+}
+
+// Takes the queued events in order. A key event stays queued while the last press is younger
+// than MIN_PRESS_NS; after an event that asked for a pause the rest waits for the pause loop.
+void dispatch_events() {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) &&
+        sdl_host::now_ns() < KEY_EVENTS_FROM) {
+      return;
+    }
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return;
+    const bool was_paused = pc::pause_requested;
+    handle_event(event);
+    if (!was_paused && pc::pause_requested) return;
+  }
+}
+
+// The machine stands still until the next key press; the picture stays on at 70 Hz.
+void hold_paused() {
+  while (pc::pause_requested) {
+    const uint64_t now = sdl_host::now_ns();
+    keep_time(now);
+    sleep_until(std::min(tick_time(ticks_at(now) + 1), now + MIN_PRESS_NS));
+    SDL_PumpEvents();
+    dispatch_events();
+    update_pad_keys();
+  }
+}
+
+}  // namespace
+
+void pump() {
+  if (!SDL_UP) return;
+  SDL_PumpEvents();
+  if (PUMP_DEPTH > 0) return;  // inside the key handler: the rest waits for the outer pump
+  ++PUMP_DEPTH;
+  dispatch_events();
+  update_pad_keys();
+  if (pc::pause_requested) hold_paused();
+  --PUMP_DEPTH;
+}
+
+// What the window still had to say is void; the game is told of no releases (the keys were the
+// window's, and a handler may be running right now).
+void forget_window_keys() {
+  std::memset(HELD, 0, sizeof HELD);
+  SDL_FlushEvents(SDL_WINDOWEVENT, SDL_MOUSEWHEEL);
+}
+
+}  // namespace sdl_internal
+
+using namespace sdl_internal;
+
+// ---- What the benchmarks and tools see ----
+
+void sdl_host::pump_events() { pump(); }
+
+// ---- host.h ----
+
+bool HOST_KBHIT() {
+  pump();
+  const uint64_t now = sdl_host::now_ns();
+  keep_time_polling(now);
+  if (pc::key_waiting()) return true;
+  sleep_until(now + POLL_SLEEP_NS);
+  return false;
+}
+
+int HOST_GETCH() {
+  for (;;) {
+    pump();
+    const uint64_t now = sdl_host::now_ns();
+    keep_time(now);
+    if (pc::key_waiting()) return pc::read_char();
+    sleep_until(std::min(tick_time(ticks_at(now) + 1), now + MIN_PRESS_NS));
+  }
+}

@@ -1,0 +1,193 @@
+// sdl_options.cpp -- the SDL host's command line and files: the options, the help, where the data
+// and the high-score file are. Owns the options and the data search's answer.
+//
+// Options: --fullscreen, --window WIDTHxHEIGHT, --no-sound-card, --data DIR, --scores FILE,
+// --renderer auto|software|accelerated, --help, --version (usage()). The data folder is the
+// first of places::DATA_SEARCH_PATH that holds data.znd; the high-score file is --scores or the
+// player's own (file_places.h), prepared at its first need.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "file_places.h"
+#include "host.h"
+#include "host_sdl_internal.h"
+
+namespace sdl_internal {
+
+const char* PROGRAM = "zandoro";
+bool START_FULLSCREEN = false;
+int WINDOW_W = 0, WINDOW_H = 0;
+bool SOUND_CARD_WANTED = true;
+RendererOption RENDERER_OPTION = RendererOption::AUTO;
+
+namespace {
+
+std::string DATA_OPTION;    // --data
+std::string SCORES_OPTION;  // --scores
+
+// ---- Files ----
+
+std::vector<std::string> DATA_SEARCH;  // where data.znd was looked for
+std::string DATA_FOLDER;               // where it was found ("" for nowhere)
+std::string SCORES_FILE;
+
+void usage(FILE* to) {
+  std::fprintf(to,
+               "Usage: %s [OPTION]...\n"
+               "Options:\n"
+               "  --fullscreen           start in fullscreen (Alt+Enter or F11 toggles it)\n"
+               "  --window WIDTHxHEIGHT  open the window at this size (the picture keeps 4:3)\n"
+               "  --no-sound-card        play as if no sound card were installed\n"
+               "                         (the PC speaker still sounds)\n"
+               "  --data DIR             read data.znd and scripts.znd from DIR\n"
+               "  --scores FILE          keep the high scores in FILE\n"
+               "  --renderer KIND        draw the window with SDL's software or accelerated\n"
+               "                         renderer; auto (the default) takes the accelerated\n"
+               "                         one unless OpenGL is a software rasterizer\n"
+               "  -h, --help             show this help and exit\n"
+               "  -V, --version          show the version and exit\n",
+               PROGRAM);
+}
+
+[[noreturn]] void bad_usage(const char* message, const char* argument) {
+  std::fprintf(stderr, "%s: %s '%s'\n", PROGRAM, message, argument);
+  usage(stderr);
+  std::exit(2);
+}
+
+bool parse_size(const char* text, int* w, int* h) {
+  char* end = nullptr;
+  const long a = std::strtol(text, &end, 10);
+  if (end == text || (*end != 'x' && *end != 'X')) return false;
+  const char* second = end + 1;
+  const long b = std::strtol(second, &end, 10);
+  if (end == second || *end != '\0') return false;
+  if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+  *w = static_cast<int>(a);
+  *h = static_cast<int>(b);
+  return true;
+}
+
+bool parse_renderer(const char* text, RendererOption* option) {
+  if (std::strcmp(text, "auto") == 0) {
+    *option = RendererOption::AUTO;
+  } else if (std::strcmp(text, "software") == 0) {
+    *option = RendererOption::SOFTWARE;
+  } else if (std::strcmp(text, "accelerated") == 0) {
+    *option = RendererOption::ACCELERATED;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The files this run would use, for --help.
+void print_files() {
+  std::printf("Data folder:  %s\n", DATA_FOLDER.empty() ? "(none found)" : DATA_FOLDER.c_str());
+  std::printf("  looked for in:");
+  for (const std::string& folder : DATA_SEARCH) std::printf(" %s", folder.c_str());
+  std::printf("\nHigh scores:  %s\n",
+              SCORES_FILE.empty() ? "(no home folder)" : SCORES_FILE.c_str());
+}
+
+// A value option: "--name VALUE" or "--name=VALUE"; the value, or null when arg is not it.
+const char* option_value(int argc, char** argv, int* i, const char* name) {
+  const char* arg = argv[*i];
+  const size_t n = std::strlen(name);
+  if (std::strncmp(arg, name, n) != 0) return nullptr;
+  if (arg[n] == '=') return arg + n + 1;
+  if (arg[n] != '\0') return nullptr;
+  if (*i + 1 >= argc) bad_usage("missing value after", arg);
+  return argv[++*i];
+}
+
+// Settles where the data and the high-score file would be (the programs that use them ask).
+void find_files() {
+  DATA_SEARCH = places::DATA_SEARCH_PATH(DATA_OPTION, ZANDORO_DATA_FROM_BIN);
+  DATA_FOLDER = places::FIND_DATA_FOLDER(DATA_SEARCH);
+  SCORES_FILE = SCORES_OPTION.empty() ? places::PLAYER_SCORES_FILE() : SCORES_OPTION;
+}
+
+// Ends the program, saying where it looked, when it needs its data and there is none.
+void need_data() {
+  if (!DATA_FOLDER.empty()) return;
+  std::string tried;
+  for (const std::string& folder : DATA_SEARCH) tried += (tried.empty() ? "" : ", ") + folder;
+  std::fprintf(stderr, "%s: cannot find data.znd; looked in: %s\n", PROGRAM, tried.c_str());
+  std::fprintf(stderr, "%s: give its folder with --data DIR or ZANDORO_DATA\n", PROGRAM);
+  HOST_EXIT(1);
+}
+
+}  // namespace
+
+void parse_options(int argc, char** argv, const char* version) {
+  bool help = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    const char* value = nullptr;
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      help = true;
+    } else if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {
+      std::printf("%s %s\n", PROGRAM, version);
+      std::exit(0);
+    } else if ((value = option_value(argc, argv, &i, "--data"))) {
+      if (!*value) bad_usage("empty folder after", arg);
+      DATA_OPTION = value;
+    } else if ((value = option_value(argc, argv, &i, "--scores"))) {
+      if (!*value) bad_usage("empty file name after", arg);
+      SCORES_OPTION = value;
+    } else if ((value = option_value(argc, argv, &i, "--renderer"))) {
+      if (!parse_renderer(value, &RENDERER_OPTION)) bad_usage("unknown renderer", value);
+    } else if (std::strcmp(arg, "--fullscreen") == 0) {
+      START_FULLSCREEN = true;
+    } else if (std::strcmp(arg, "--no-sound-card") == 0) {
+      SOUND_CARD_WANTED = false;
+    } else if (std::strcmp(arg, "--window") == 0 || std::strncmp(arg, "--window=", 9) == 0) {
+      const char* size = arg[8] == '=' ? arg + 9 : (i + 1 < argc ? argv[++i] : nullptr);
+      if (!size) bad_usage("missing size after", arg);
+      if (!parse_size(size, &WINDOW_W, &WINDOW_H)) bad_usage("invalid window size", size);
+    } else {
+      bad_usage("unknown option", arg);
+    }
+  }
+  find_files();
+  if (help) {
+    usage(stdout);
+    print_files();
+    std::exit(0);
+  }
+}
+
+}  // namespace sdl_internal
+
+using namespace sdl_internal;
+
+// ---- host.h ----
+
+bool HOST_SOUND_CARD_WANTED() { return SOUND_CARD_WANTED; }
+
+const char* HOST_DATA_FILE(const char* name) {
+  need_data();
+  static std::map<std::string, std::string> paths;
+  auto [at, made] = paths.try_emplace(name, DATA_FOLDER + "/" + name);
+  return at->second.c_str();
+}
+
+const char* HOST_SCORES_FILE() {
+  static bool prepared = false;
+  if (!prepared) {  // the folder made, an earlier table taken over, at the first need
+    prepared = true;
+    if (SCORES_FILE.empty()) {
+      std::fprintf(stderr, "%s: no home folder for the high scores; using high.scr here\n",
+                   PROGRAM);
+      SCORES_FILE = "high.scr";
+    } else {
+      places::PREPARE_SCORES_FILE(SCORES_FILE, DATA_FOLDER.empty() ? "." : DATA_FOLDER);
+    }
+  }
+  return SCORES_FILE.c_str();
+}

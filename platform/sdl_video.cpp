@@ -1,0 +1,438 @@
+// sdl_video.cpp -- the SDL host's display: the window, the choice of its renderer, the picture
+// presented, full screen. Owns the window, its renderer and textures and the pictures shown.
+//
+// The picture: a 320 x 200 streaming texture (nearest) is drawn into a target texture of the
+// smallest whole multiples of 320 and 200 that cover the 4:3 letterbox, which is drawn into the
+// letterbox with linear filtering: sharp pixels, even rows. A picture equal to the one on screen
+// is not drawn again (a resize, an expose or a mode set forces it). The window is high-DPI aware
+// (the renderer's output size counts) and vsync is off. It shows the desktop icon's picture.
+//
+// The renderer, chosen once, at the first window (choose_renderer and make_renderer, the only
+// place that decides it). --renderer software: SDL's software renderer on the window surface,
+// with the framebuffer not accelerated (plain XShm on X11) and its textures in the window's own
+// pixel format. --renderer accelerated: SDL's first accelerated renderer. Both override
+// SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION. --renderer auto (the default): a renderer
+// or framebuffer named in the environment is used as named; otherwise the window is made for
+// OpenGL (unless the machine shows no GPU device at all: then the software path at once) and
+// given the accelerated renderer, whose OpenGL renderer name (GL_RENDERER, read in
+// this process with the renderer's context current) is looked at before anything is drawn: a
+// software rasterizer (llvmpipe, softpipe, "software"), or no OpenGL at all, and the renderer is
+// destroyed and the software one made on the same window, which is never made twice. The
+// software rasterizer stays mapped once loaded (DESIGN.md 8). ZANDORO_VIDEO_DEBUG in the
+// environment prints the renderer made and why on stderr.
+//
+// With no display server SDL falls through to drivers that show nothing; they are taken only
+// when SDL_VIDEODRIVER names them, otherwise the program says "cannot open the display".
+#include <SDL.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "host.h"
+#include "host_sdl_internal.h"
+#include "pc.h"
+#include "window_icon.h"
+
+namespace sdl_internal {
+
+bool FULLSCREEN = false;
+uint64_t PRESENT_COST_NS = 3000000;
+
+namespace {
+
+constexpr int SCREEN_W = 320, SCREEN_H = 200;
+constexpr int SCREEN_PIXELS = SCREEN_W * SCREEN_H;
+
+bool VIDEO_UP = false;  // SDL's video subsystem is initialised
+SDL_Window* WINDOW = nullptr;
+SDL_Renderer* RENDERER = nullptr;
+SDL_Texture* SCREEN = nullptr;  // 320 x 200, the picture as shown
+SDL_Texture* SCALED = nullptr;  // whole multiples of it, filtered into the letterbox
+int SCALED_W = 0, SCALED_H = 0;
+// The format of both textures: the window's own on the software path (no conversion when
+// drawing), ARGB8888 elsewhere. The pixels are 0xFFRRGGBB either way.
+Uint32 TEXTURE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+bool DIRTY = true;  // the window needs the picture again even if it did not change
+char RENDERER_NAME[32] = "";
+
+// The picture being built and the one on screen (compared to skip unchanged presents).
+uint32_t FRAME_BUFFERS[2][SCREEN_PIXELS];
+uint32_t* FRAME_NEW = FRAME_BUFFERS[0];
+uint32_t* FRAME_SHOWN = FRAME_BUFFERS[1];
+
+uint64_t FRAMES_PRESENTED = 0;
+uint64_t LAST_PRESENT_NS = 0;
+
+// ---- Renderer choice ----
+
+// How the renderer is made. UNDECIDED until the first window; TRY_ACCELERATED (auto, nothing
+// named in the environment) until that window's accelerated renderer has been looked at, then
+// ACCELERATED or SOFTWARE for the rest of the run.
+enum class RendererPath { UNDECIDED, FROM_ENVIRONMENT, TRY_ACCELERATED, ACCELERATED, SOFTWARE };
+RendererPath RENDER_PATH = RendererPath::UNDECIDED;
+// Why the path is what it is, for ZANDORO_VIDEO_DEBUG.
+std::string RENDER_REASON;
+
+bool contains_nocase(const char* text, const char* word) {
+  const size_t n = std::strlen(word);
+  for (; *text; ++text)
+    if (SDL_strncasecmp(text, word, n) == 0) return true;
+  return false;
+}
+
+bool is_software_rasterizer(const char* gl_renderer) {
+  return contains_nocase(gl_renderer, "llvmpipe") || contains_nocase(gl_renderer, "softpipe") ||
+         contains_nocase(gl_renderer, "software");
+}
+
+// The OpenGL renderer's name (GL_RENDERER) of an OpenGL-based renderer, read with its context
+// current; null for a renderer without OpenGL.
+const char* gl_renderer_name(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) {
+    return nullptr;
+  }
+  SDL_RenderFlush(renderer);  // makes the renderer's context current
+  if (!SDL_GL_GetCurrentContext()) return nullptr;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+  return get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME)) : nullptr;
+}
+
+bool renderer_named_by_environment() {
+  return SDL_getenv("SDL_RENDER_DRIVER") || SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION");
+}
+
+// SDL's software renderer on the window surface, the framebuffer plain (XShm on X11).
+void take_software_path(std::string reason) {
+  RENDER_PATH = RendererPath::SOFTWARE;
+  RENDER_REASON = std::move(reason);
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+}
+
+// Whether the machine shows a GPU to programs: a render node, or NVIDIA's or WSL's device. With
+// none, OpenGL can only be a software rasterizer, which is not loaded then (it would stay mapped).
+bool gpu_device_present() {
+  for (const char* device : {"/dev/nvidiactl", "/dev/dxg"})
+    if (access(device, F_OK) == 0) return true;
+  DIR* dri = opendir("/dev/dri");
+  if (!dri) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dri))
+    if (std::strncmp(entry->d_name, "renderD", 7) == 0) found = true;
+  closedir(dri);
+  return found;
+}
+
+// What can be settled before the first window: the option, else the environment.
+void choose_renderer() {
+  if (RENDER_PATH != RendererPath::UNDECIDED) return;
+  if (RENDERER_OPTION == RendererOption::SOFTWARE) {
+    take_software_path("--renderer software");
+  } else if (RENDERER_OPTION == RendererOption::ACCELERATED) {
+    RENDER_PATH = RendererPath::ACCELERATED;
+    RENDER_REASON = "--renderer accelerated";
+  } else if (renderer_named_by_environment()) {
+    RENDER_PATH = RendererPath::FROM_ENVIRONMENT;
+    RENDER_REASON = "as SDL_RENDER_DRIVER or SDL_FRAMEBUFFER_ACCELERATION names it";
+  } else if (!gpu_device_present()) {
+    take_software_path("auto: no GPU device");
+  } else {
+    RENDER_PATH = RendererPath::TRY_ACCELERATED;
+  }
+}
+
+// Whether the window should be made for OpenGL (so that a GL renderer need not remake it).
+bool window_wants_gl() {
+  if (RENDER_PATH == RendererPath::ACCELERATED || RENDER_PATH == RendererPath::TRY_ACCELERATED) {
+    return true;
+  }
+  if (RENDER_PATH == RendererPath::SOFTWARE) return false;
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  return !driver || SDL_strncasecmp(driver, "opengl", 6) == 0;
+}
+
+// SDL's first accelerated renderer that can be made for the window, in SDL's order, whatever
+// SDL_RENDER_DRIVER says.
+SDL_Renderer* create_accelerated_renderer() {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED)) {
+      continue;
+    }
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(WINDOW, i, SDL_RENDERER_ACCELERATED)) {
+      return renderer;
+    }
+  }
+  return nullptr;
+}
+
+// The window's renderer on the path chosen. On TRY_ACCELERATED: the accelerated renderer when
+// its OpenGL is not a software rasterizer, else (before anything is drawn) the software path
+// from here on. Null when none could be made.
+SDL_Renderer* make_renderer() {
+  SDL_Renderer* renderer = nullptr;
+  if (RENDER_PATH == RendererPath::TRY_ACCELERATED) {
+    if (SDL_GetWindowFlags(WINDOW) & SDL_WINDOW_OPENGL) renderer = create_accelerated_renderer();
+    const char* name = renderer ? gl_renderer_name(renderer) : nullptr;
+    if (name && !is_software_rasterizer(name)) {
+      RENDER_PATH = RendererPath::ACCELERATED;
+      RENDER_REASON = "auto";
+    } else {
+      std::string reason =
+          !renderer ? "auto: no accelerated renderer"
+          : !name   ? "auto: no OpenGL renderer name"
+                    : std::string("auto: OpenGL is \"") + name + "\", a software rasterizer";
+      if (renderer) SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+      take_software_path(std::move(reason));
+    }
+  }
+  if (!renderer) {
+    renderer = RENDER_PATH == RendererPath::ACCELERATED ? create_accelerated_renderer()
+               : RENDER_PATH == RendererPath::SOFTWARE
+                   ? SDL_CreateRenderer(WINDOW, -1, SDL_RENDERER_SOFTWARE)
+                   : SDL_CreateRenderer(WINDOW, -1, 0);
+  }
+  if (!renderer) renderer = SDL_CreateRenderer(WINDOW, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer && SDL_getenv("ZANDORO_VIDEO_DEBUG")) {
+    SDL_RendererInfo info;
+    const char* gl_name = gl_renderer_name(renderer);
+    std::fprintf(stderr, "%s: video: renderer %s (%s%s%s%s)\n", PROGRAM,
+                 SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "?", RENDER_REASON.c_str(),
+                 gl_name ? "; OpenGL is \"" : "", gl_name ? gl_name : "", gl_name ? "\"" : "");
+  }
+  return renderer;
+}
+
+// ---- Window ----
+
+// 960 x 720, or the largest multiple of 320 x 240 that fits the desktop with a title bar.
+void default_window_size(int* w, int* h) {
+  constexpr int DECORATION = 40;
+  int k = 3;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (k > 1 && (320 * k > usable.w || 240 * k + DECORATION > usable.h)) --k;
+  }
+  *w = 320 * k;
+  *h = 240 * k;
+}
+
+void destroy_textures() {
+  if (SCALED) SDL_DestroyTexture(SCALED);
+  if (SCREEN) SDL_DestroyTexture(SCREEN);
+  SCALED = SCREEN = nullptr;
+  SCALED_W = SCALED_H = 0;
+}
+
+bool create_screen_texture() {
+  SCREEN =
+      SDL_CreateTexture(RENDERER, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
+  if (!SCREEN) return false;
+  SDL_SetTextureScaleMode(SCREEN, SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(SCREEN, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+[[noreturn]] void display_failed(const char* what) {
+  std::fprintf(stderr, "%s: cannot open the display: %s: %s\n", PROGRAM, what, SDL_GetError());
+  HOST_EXIT(1);
+}
+
+// SDL's drivers that show nothing: with no display server SDL falls through to them.
+bool is_headless_driver(const char* driver) {
+  for (const char* name : {"offscreen", "dummy", "evdev"})
+    if (driver && std::strcmp(driver, name) == 0) return true;
+  return false;
+}
+
+void open_window() {
+  if (!VIDEO_UP) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) display_failed("no video");
+    VIDEO_UP = true;
+    // A driver that shows nothing is taken only when the player named it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!std::getenv("SDL_VIDEODRIVER") && is_headless_driver(driver)) {
+      std::fprintf(stderr,
+                   "%s: cannot open the display (no display server; SDL offered its %s driver)\n",
+                   PROGRAM, driver);
+      HOST_EXIT(1);
+    }
+  }
+  choose_renderer();
+  int w = WINDOW_W, h = WINDOW_H;
+  if (w <= 0 || h <= 0) default_window_size(&w, &h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const bool gl = window_wants_gl();
+  WINDOW = SDL_CreateWindow("Zandoro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                            flags | (gl ? SDL_WINDOW_OPENGL : 0));
+  if (!WINDOW && gl) {
+    WINDOW =
+        SDL_CreateWindow("Zandoro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  }
+  if (!WINDOW) display_failed("no window");
+  SDL_SetWindowMinimumSize(WINDOW, 160, 120);
+  // The desktop icon's picture, drawn from the game's art at build time.
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<uint8_t*>(ZANDORO_WINDOW_ICON), ZANDORO_WINDOW_ICON_SIZE,
+          ZANDORO_WINDOW_ICON_SIZE, 32, ZANDORO_WINDOW_ICON_SIZE * 4, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(WINDOW, icon);
+    SDL_FreeSurface(icon);
+  }
+  RENDERER = make_renderer();
+  if (!RENDERER) display_failed("no renderer");
+  SDL_RendererInfo info;
+  TEXTURE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_GetRendererInfo(RENDERER, &info) == 0) {
+    SDL_strlcpy(RENDERER_NAME, info.name, sizeof RENDERER_NAME);
+    const Uint32 native = SDL_GetWindowPixelFormat(WINDOW);
+    if ((info.flags & SDL_RENDERER_SOFTWARE) && native == SDL_PIXELFORMAT_RGB888) {
+      TEXTURE_FORMAT = native;
+    }
+  }
+  if (!create_screen_texture()) display_failed("no texture");
+  SDL_ShowCursor(FULLSCREEN ? SDL_DISABLE : SDL_ENABLE);
+  SDL_StartTextInput();
+  DIRTY = true;
+}
+
+// ---- Presenting ----
+
+// The 4:3 rectangle of the output that shows the picture, centred.
+SDL_Rect letterbox(int out_w, int out_h) {
+  SDL_Rect r;
+  if (static_cast<int64_t>(out_w) * 3 > static_cast<int64_t>(out_h) * 4) {
+    r.h = out_h;
+    r.w = static_cast<int>((static_cast<int64_t>(out_h) * 4 + 1) / 3);
+  } else {
+    r.w = out_w;
+    r.h = static_cast<int>((static_cast<int64_t>(out_w) * 3 + 2) / 4);
+  }
+  r.w = std::max(1, std::min(r.w, out_w));
+  r.h = std::max(1, std::min(r.h, out_h));
+  r.x = (out_w - r.w) / 2;
+  r.y = (out_h - r.h) / 2;
+  return r;
+}
+
+// Draws the picture in FRAME_SHOWN to the window.
+void draw_frame() {
+  const uint64_t begin = sdl_host::now_ns();
+  SDL_UpdateTexture(SCREEN, nullptr, FRAME_SHOWN, SCREEN_W * 4);
+  int out_w = 0, out_h = 0;
+  if (SDL_GetRendererOutputSize(RENDERER, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0) return;
+  const SDL_Rect shown = letterbox(out_w, out_h);
+  const int fx = (shown.w + SCREEN_W - 1) / SCREEN_W, fy = (shown.h + SCREEN_H - 1) / SCREEN_H;
+  SDL_Texture* source = SCREEN;
+  // Whole multiples on both axes show as they are; otherwise through the prescaled texture.
+  if (shown.w != fx * SCREEN_W || shown.h != fy * SCREEN_H) {
+    if (!SCALED || SCALED_W != fx * SCREEN_W || SCALED_H != fy * SCREEN_H) {
+      if (SCALED) SDL_DestroyTexture(SCALED);
+      SCALED = SDL_CreateTexture(RENDERER, TEXTURE_FORMAT, SDL_TEXTUREACCESS_TARGET, fx * SCREEN_W,
+                                 fy * SCREEN_H);
+      SCALED_W = SCALED_H = 0;
+      if (SCALED) {
+        SCALED_W = fx * SCREEN_W;
+        SCALED_H = fy * SCREEN_H;
+        SDL_SetTextureScaleMode(SCALED, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(SCALED, SDL_BLENDMODE_NONE);
+      }
+    }
+    if (SCALED && SDL_SetRenderTarget(RENDERER, SCALED) == 0) {
+      SDL_RenderCopy(RENDERER, SCREEN, nullptr, nullptr);
+      SDL_SetRenderTarget(RENDERER, nullptr);
+      source = SCALED;
+    }
+  }
+  if (shown.w != out_w || shown.h != out_h) {  // the bars of the letterbox
+    SDL_SetRenderDrawColor(RENDERER, 0, 0, 0, 255);
+    SDL_RenderClear(RENDERER);
+  }
+  SDL_RenderCopy(RENDERER, source, nullptr, &shown);
+  SDL_RenderPresent(RENDERER);
+  ++FRAMES_PRESENTED;
+  LAST_PRESENT_NS = sdl_host::now_ns();
+  PRESENT_COST_NS = std::max(LAST_PRESENT_NS - begin, PRESENT_COST_NS - PRESENT_COST_NS / 8);
+}
+
+}  // namespace
+
+void present(bool force) {
+  if (!RENDERER) return;
+  pc::render_argb(FRAME_NEW);
+  if (!force && !DIRTY &&
+      std::memcmp(FRAME_NEW, FRAME_SHOWN, sizeof(uint32_t) * SCREEN_PIXELS) == 0) {
+    return;
+  }
+  std::swap(FRAME_NEW, FRAME_SHOWN);
+  DIRTY = false;
+  draw_frame();
+}
+
+void close_window() {
+  if (!WINDOW) return;
+  destroy_textures();
+  if (RENDERER) SDL_DestroyRenderer(RENDERER);
+  SDL_DestroyWindow(WINDOW);
+  RENDERER = nullptr;
+  WINDOW = nullptr;
+  RENDERER_NAME[0] = '\0';
+  forget_window_keys();
+}
+
+void close_video() {
+  close_window();
+  VIDEO_UP = false;
+}
+
+void toggle_fullscreen() {
+  if (!WINDOW) return;
+  FULLSCREEN = !FULLSCREEN;
+  SDL_SetWindowFullscreen(WINDOW, FULLSCREEN ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(FULLSCREEN ? SDL_DISABLE : SDL_ENABLE);
+  DIRTY = true;
+}
+
+void render_targets_reset() { DIRTY = true; }
+
+void render_device_reset() {
+  if (RENDERER) {
+    destroy_textures();
+    if (!create_screen_texture()) display_failed("no texture");
+  }
+  DIRTY = true;
+}
+
+void video_stats(sdl_host::Stats* stats) {
+  stats->frames_presented = FRAMES_PRESENTED;
+  stats->last_present_ns = LAST_PRESENT_NS;
+  stats->renderer = RENDERER_NAME;
+}
+
+}  // namespace sdl_internal
+
+using namespace sdl_internal;
+
+// ---- What the benchmarks and tools see ----
+
+void sdl_host::present_frame() { present(true); }
+
+// ---- host.h ----
+
+void HOST_GRAPHICS_MODE() {
+  pc::set_graphics_mode();
+  if (!WINDOW) open_window();
+  present(true);
+}
+
+void HOST_TEXT_MODE() { close_window(); }
