@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "../../toolkit/resource.h"
+#include "host.h"
 #include "kit_sound.h"
+#include "sound.h"
 
 namespace {
 
@@ -53,24 +55,24 @@ const uint8_t* FakeKit::block_of(const std::string& element) const {
   return nullptr;
 }
 
-// ---- Speaker (wrapped host functions) ----
+// ---- Speaker (the manager's seam) ----
 
-// The link renames the manager's calls of HOST_SPEAKER_TONE and HOST_SPEAKER_OFF to these
-// (linker option --wrap on their mangled names); the real ones are reached under __real_.
-void WRAPPED_TONE(unsigned hz) __asm__("__wrap__Z17HOST_SPEAKER_TONEj");
-void REAL_TONE(unsigned hz) __asm__("__real__Z17HOST_SPEAKER_TONEj");
-void WRAPPED_OFF() __asm__("__wrap__Z16HOST_SPEAKER_OFFv");
-void REAL_OFF() __asm__("__real__Z16HOST_SPEAKER_OFFv");
+namespace {
 
-void WRAPPED_TONE(unsigned hz) {
+void LOGGED_TONE(unsigned hz) {
   LOG("TONE(" + std::to_string(hz) + ")");
-  REAL_TONE(hz);
+  HOST_SPEAKER_TONE(hz);
 }
 
-void WRAPPED_OFF() {
+void LOGGED_OFF() {
   LOG("OFF()");
-  REAL_OFF();
+  HOST_SPEAKER_OFF();
 }
+
+// In place before any test runs.
+[[maybe_unused]] const bool SPEAKER_LOGGED = (SND_SPEAKER = {LOGGED_TONE, LOGGED_OFF}, true);
+
+}  // namespace
 
 // ---- Resource services ----
 

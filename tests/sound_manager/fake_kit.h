@@ -3,8 +3,8 @@
 //
 // Every kit call is logged in order as "NAME(arguments)"; a sample block is logged by the name
 // of the element it was loaded from. The speaker calls the manager makes are logged too, as
-// "TONE(hz)" and "OFF()" (the link wraps the host's two speaker functions), and still reach the
-// headless host's mixer.
+// "TONE(hz)" and "OFF()" (the fake takes the manager's speaker seam, SND_SPEAKER), and still
+// reach the headless host's mixer.
 #pragma once
 
 #include <cstdint>

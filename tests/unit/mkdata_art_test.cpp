@@ -436,12 +436,12 @@ TEST(GeneratedSprites, SpritesFitThePlacesTheGameGivesThem) {
 // his gloopets coming out of his nozzle.
 namespace tibbo_art {
 
-const char* const TIBBO[] = {"kidshoot.l", "runr.l", "runl.l", "crouchl.l", "crouchr.l",
-                             "hooray.l"};
+const char* const TIBBO[] = {"kidshoot.l", "runr.l",    "runl.l",
+                             "crouchl.l",  "crouchr.l", "hooray.l"};
 
 TEST(TibboArt, EveryLoopUsesSpriteColoursAndKeepsOneSize) {
-  for (const char* loop : {"kidshoot.l", "runr.l", "runl.l", "crouchl.l", "crouchr.l", "hooray.l",
-                           "shot.l", "snot.l"})
+  for (const char* loop :
+       {"kidshoot.l", "runr.l", "runl.l", "crouchl.l", "crouchr.l", "hooray.l", "shot.l", "snot.l"})
     EXPECT_ONE_SIZE_IN_SPRITE_COLOURS(loop);
 }
 

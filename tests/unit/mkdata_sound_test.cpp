@@ -24,10 +24,9 @@
 #include "manifest.h"
 #include "resource.h"
 #include "sound_reader.h"
+#include "temp_dir.h"
 #include "voc.h"
 #include "voc_writer.h"
-
-#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 

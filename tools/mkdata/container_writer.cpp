@@ -40,8 +40,9 @@ void container_writer::add(const std::string& name, std::vector<uint8_t> data) {
   const std::string stored = STORED_ELEMENT_NAME(name);
   for (const element& e : added) {
     if (e.stored_name == stored) {
-      throw std::runtime_error("element \"" + name + "\": the container already holds " + stored +
-                               " (names are compared in upper case)");
+      std::string message = "element \"" + name;
+      message += "\": the container already holds " + stored + " (names are compared in upper case)";
+      throw std::runtime_error(message);
     }
   }
   if (added.size() == MAX_ENTRIES) {

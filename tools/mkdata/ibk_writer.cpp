@@ -32,9 +32,10 @@ std::vector<uint8_t> WRITE_IBK(const std::string& element_name, const IbkSlots& 
   for (size_t i = 0; i < slots.size(); ++i) {
     const std::string name = slots[i] ? slots[i]->name : "";
     if (name.size() > IBK_NAME_MAX) {
-      throw std::runtime_error("ibk " + element_name + ": instrument " + std::to_string(i) +
-                               " is named \"" + name + "\", " + std::to_string(name.size()) +
-                               " characters; names have at most 8");
+      std::string message = "ibk " + element_name + ": instrument " + std::to_string(i);
+      message += " is named \"" + name + "\", ";
+      message += std::to_string(name.size()) + " characters; names have at most 8";
+      throw std::runtime_error(message);
     }
     out.insert(out.end(), name.begin(), name.end());
     out.insert(out.end(), IBK_NAME_SIZE - name.size(), 0);

@@ -367,6 +367,7 @@ void SMOKE(canvas& c, const std::vector<puff>& puffs) {
                                    uint8_t(pal::WHITE + 6), uint8_t(pal::WHITE + 7)}),
                        0.0, 0.1};
   std::vector<shape> shapes;
+  shapes.reserve(puffs.size());
   for (const puff& p : puffs) shapes.push_back(BLOB(p.x, p.y, p.rx, p.ry, smoke));
   canvas cloud(c.w(), c.h());
   PAINT(cloud, shapes, INK_GREY, 0);

@@ -109,7 +109,8 @@ PcmSound FINISH(signal s, uint32_t rate, double drive) {
 }
 
 signal SILENCE(double seconds, uint32_t rate) {
-  return signal(static_cast<size_t>(seconds * rate + 0.5), 0.0);
+  // The length in whole samples, rounded half up (it is never negative).
+  return signal(static_cast<size_t>(std::floor(seconds * rate + 0.5)), 0.0);
 }
 
 PcmSound BOOM() {
