@@ -4,11 +4,11 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev clang-format clang-tidy
   libsdl2-dev zlib1g-dev libpng-dev libsndfile1-dev libadplug-dev libspeexdsp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick sox python3
-  lintian appstream desktop-file-utils dpkg-dev man-db groff-base file gzip
+  lintian appstream desktop-file-utils dpkg-dev man-db groff-base file gzip strace
 )
 
 missing=()
