@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     }
   }
   host_args.push_back(nullptr);
-  HOST_START(static_cast<int>(host_args.size() - 1), host_args.data(), "zandoro-pacing", ZANDORO_VERSION);
+  HOST_START(static_cast<int>(host_args.size() - 1), host_args.data(), "zandoro-pacing",
+             ZANDORO_VERSION);
   HOST_GRAPHICS_MODE();
   // Half a second to settle: the window maps, is exposed and drawn out of turn.
   for (uint32_t frame = 0; frame < 35; ++frame) {

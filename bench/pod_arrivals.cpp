@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
   for (size_t i = 1; i < arrivals.size(); ++i) gaps.push_back(arrivals[i] - arrivals[i - 1]);
   std::sort(gaps.begin(), gaps.end());
   std::printf(
-      "round %d difficulty %u frames %ld open %ld pods %zu expected %.1f places %zu gaps %ld/%ld/%ld\n",
+      "round %d difficulty %u frames %ld open %ld pods %zu expected %.1f places %zu gaps "
+      "%ld/%ld/%ld\n",
       round, static_cast<unsigned>(ROUND_DIFFICULTY), frames, open_frames, arrivals.size(),
       open_frames * p, places.size(), gaps.empty() ? 0 : gaps.front(),
       gaps.empty() ? 0 : gaps[gaps.size() / 2], gaps.empty() ? 0 : gaps.back());

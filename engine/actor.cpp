@@ -202,8 +202,8 @@ void actor::draw() {
   if (fast_actor == 1) {
     COPYSCREENTOSCREENMASKEDX(0, 0, shiftw, rows, shiftx, shifty, fast_cels[cur_cel], base, 320);
   } else {
-    COPYSYSTEMTOSCREENMASKEDX(0, 0, shiftw, rows, shiftx, shifty, cels[cur_cel]->sprite_data,
-                              base, shiftw, 320);
+    COPYSYSTEMTOSCREENMASKEDX(0, 0, shiftw, rows, shiftx, shifty, cels[cur_cel]->sprite_data, base,
+                              shiftw, 320);
   }
 }
 

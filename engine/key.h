@@ -21,8 +21,7 @@ extern uint8_t GR_KEYS[128];
 // The scan codes the game reads (make codes of set 1).
 constexpr uint8_t KEY_ESC = 0x01, KEY_CTRL = 0x1D, KEY_S = 0x1F, KEY_P = 0x19, KEY_J = 0x24,
                   KEY_ALT = 0x38, KEY_SPACE = 0x39, KEY_F1 = 0x3B, KEY_F2 = 0x3C, KEY_F3 = 0x3D,
-                  KEY_F4 = 0x3E, KEY_F10 = 0x44, KEY_LEFT = 0x4B, KEY_RIGHT = 0x4D,
-                  KEY_DOWN = 0x50;
+                  KEY_F4 = 0x3E, KEY_F10 = 0x44, KEY_LEFT = 0x4B, KEY_RIGHT = 0x4D, KEY_DOWN = 0x50;
 
 // The keyboard routine installed before the grab; every byte is passed on to it.
 extern HOST_KEY_HANDLER GR_OLD_INT9;

@@ -17,7 +17,7 @@ a_ball BALLS[4] = {
 };
 
 pal_cycle P_CYCLES[5] = {
-    {0, 0, 0, 0, 0, 0},   {160, 176, 3, 0, 0, 0}, {232, 245, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0},     {160, 176, 3, 0, 0, 0}, {232, 245, 0, 0, 0, 0},
     {192, 208, 3, 0, 0, 0}, {176, 185, 1, 0, 0, 0},
 };
 
@@ -32,18 +32,9 @@ a_round ALL_ROUNDS[7] = {
 };
 
 a_boss BOSS2 = {
-    "bs2_bod.l",
-    nullptr,
-    nullptr,
-    {"bs2_ra.l", "bs2_la.l", nullptr},
-    {0, 0},
-    {0, 0},
-    {24, 0, 0},
-    {-12, 0, 0},
-    {0, 0, 0},
-    BOSS2_INIT,
-    BOSS2_DOIT,
-    BOSS2_MOVER,
+    "bs2_bod.l", nullptr,    nullptr,    {"bs2_ra.l", "bs2_la.l", nullptr},
+    {0, 0},      {0, 0},     {24, 0, 0}, {-12, 0, 0},
+    {0, 0, 0},   BOSS2_INIT, BOSS2_DOIT, BOSS2_MOVER,
 };
 
 a_stage ALL_STAGES[1] = {
@@ -56,9 +47,9 @@ a_stage ALL_STAGES[1] = {
       &ALL_ROUNDS[5], &ALL_ROUNDS[6]}},
 };
 
-const char* const GAME_SAMPLES[GAME_SAMPLE_COUNT] = {
-    "boom2", "boing", "drum", "gameover", "riff1", "riff2",
-    "bounc", "dunt!", "laugh3", "hoohoo", "dispic", "homer"};
+const char* const GAME_SAMPLES[GAME_SAMPLE_COUNT] = {"boom2",  "boing",  "drum",   "gameover",
+                                                     "riff1",  "riff2",  "bounc",  "dunt!",
+                                                     "laugh3", "hoohoo", "dispic", "homer"};
 
 const sound_definition GAME_SOUNDS[GAME_SOUND_COUNT] = {
     {"bounce", 0, 400, 10, 2, "bounc", 0},        {"explosion", 6, 200, 60, 15, "boom2", 0},
@@ -80,14 +71,14 @@ struct preload_entry {
 };
 
 const preload_entry COMMON_LOOPS[] = {
-    {"pod.l", 1},      {"kidshoot.l", 1}, {"crouchl.l", 1},  {"crouchr.l", 1},  {"runr.l", 1},
-    {"runl.l", 1},     {"exp.l", 1},      {"shld.l", 1},     {"shot.l", 1},     {"snot.l", 1},
-    {"hit.l", 1},      {"fb.l", 1},       {"0.l", 1},        {"1.l", 1},        {"2.l", 1},
-    {"3.l", 1},        {"4.l", 1},        {"5.l", 1},        {"6.l", 1},        {"7.l", 1},
-    {"8.l", 1},        {"9.l", 1},        {"200.l", 1},      {"400.l", 1},      {"600.l", 1},
-    {"800.l", 1},      {"1200.l", 1},     {"1600.l", 1},     {"2500.l", 1},     {"5000.l", 1},
-    {"pu_stop.l", 1},  {"pu_5000.l", 1},  {"pu_tnt.l", 1},   {"pu_cross.l", 1}, {"pu_bomb.l", 1},
-    {"pu_snot.l", 1},  {"pu_multi.l", 1}, {"pu_shld.l", 1},  {"pu_diam1.l", 1}, {"pu_diam2.l", 1},
+    {"pod.l", 1},      {"kidshoot.l", 1}, {"crouchl.l", 1}, {"crouchr.l", 1},  {"runr.l", 1},
+    {"runl.l", 1},     {"exp.l", 1},      {"shld.l", 1},    {"shot.l", 1},     {"snot.l", 1},
+    {"hit.l", 1},      {"fb.l", 1},       {"0.l", 1},       {"1.l", 1},        {"2.l", 1},
+    {"3.l", 1},        {"4.l", 1},        {"5.l", 1},       {"6.l", 1},        {"7.l", 1},
+    {"8.l", 1},        {"9.l", 1},        {"200.l", 1},     {"400.l", 1},      {"600.l", 1},
+    {"800.l", 1},      {"1200.l", 1},     {"1600.l", 1},    {"2500.l", 1},     {"5000.l", 1},
+    {"pu_stop.l", 1},  {"pu_5000.l", 1},  {"pu_tnt.l", 1},  {"pu_cross.l", 1}, {"pu_bomb.l", 1},
+    {"pu_snot.l", 1},  {"pu_multi.l", 1}, {"pu_shld.l", 1}, {"pu_diam1.l", 1}, {"pu_diam2.l", 1},
     {"pu_diam4.l", 1}, {"blu_exp.l", 0},
 };
 

@@ -64,8 +64,8 @@ struct ExtraOption {
 
 struct HeadlessState {
   uint64_t now_ns = 0;
-  uint64_t retraces = 0;        // retraces waited for
-  uint64_t frame_limit = 0;     // --frames; 0 for none
+  uint64_t retraces = 0;     // retraces waited for
+  uint64_t frame_limit = 0;  // --frames; 0 for none
   bool graphics = false;
   bool sound_card = true;
   uint64_t clock_start_ns = 12ull * 3600 * NS_PER_SECOND;
@@ -73,7 +73,7 @@ struct HeadlessState {
   int year = 2000, month = 1, day = 1;
   std::vector<ScriptedKey> keys;
   size_t next_key = 0;
-  bool delivering = false;      // inside a key handler: no nested deliveries
+  bool delivering = false;  // inside a key handler: no nested deliveries
   std::multimap<uint64_t, std::string> shots;
   HEADLESS_RETRACE_HOOK hook = nullptr;
   HEADLESS_EXIT_TRAP exit_trap = nullptr;
@@ -447,7 +447,8 @@ uint64_t time_of_day_ns(unsigned reads_before) {
   const HeadlessState& s = state();
   uint64_t now = s.now_ns, t = s.last_time_read_ns;
   for (unsigned read = 0; read <= reads_before; ++read, now += TIME_READ_NS)
-    t = std::max(t, s.clock_start_ns + now + pc::time_read_offset_ns(s.clock_start_ns, tick_at(now)));
+    t = std::max(t,
+                 s.clock_start_ns + now + pc::time_read_offset_ns(s.clock_start_ns, tick_at(now)));
   return t;
 }
 

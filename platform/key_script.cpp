@@ -17,24 +17,23 @@ struct NamedKey {
 };
 
 const NamedKey named_keys[] = {
-    {"Esc", 0x01, false},   {"Space", 0x39, false}, {"Enter", 0x1C, false},
-    {"Backspace", 0x0E, false}, {"Tab", 0x0F, false}, {"Left", 0x4B, true},
-    {"Right", 0x4D, true},  {"Up", 0x48, true},     {"Down", 0x50, true},
-    {"Alt", 0x38, false},   {"Ctrl", 0x1D, false},  {"Shift", 0x2A, false},
-    {"F1", 0x3B, false},    {"F2", 0x3C, false},    {"F3", 0x3D, false},
-    {"F4", 0x3E, false},    {"F5", 0x3F, false},    {"F6", 0x40, false},
-    {"F7", 0x41, false},    {"F8", 0x42, false},    {"F9", 0x43, false},
-    {"F10", 0x44, false},   {"F11", 0x57, false},   {"F12", 0x58, false},
+    {"Esc", 0x01, false},       {"Space", 0x39, false}, {"Enter", 0x1C, false},
+    {"Backspace", 0x0E, false}, {"Tab", 0x0F, false},   {"Left", 0x4B, true},
+    {"Right", 0x4D, true},      {"Up", 0x48, true},     {"Down", 0x50, true},
+    {"Alt", 0x38, false},       {"Ctrl", 0x1D, false},  {"Shift", 0x2A, false},
+    {"F1", 0x3B, false},        {"F2", 0x3C, false},    {"F3", 0x3D, false},
+    {"F4", 0x3E, false},        {"F5", 0x3F, false},    {"F6", 0x40, false},
+    {"F7", 0x41, false},        {"F8", 0x42, false},    {"F9", 0x43, false},
+    {"F10", 0x44, false},       {"F11", 0x57, false},   {"F12", 0x58, false},
 };
 
 // Make codes of the printable characters on a US keyboard: unshifted, then shifted.
 const char* const plain_row = "1234567890-=qwertyuiop[]asdfghjkl;'`\\zxcvbnm,./ ";
 const char* const shifted_row = "!@#$%^&*()_+QWERTYUIOP{}ASDFGHJKL:\"~|ZXCVBNM<>? ";
-const uint8_t row_codes[] = {0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
-                             0x0D, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19,
-                             0x1A, 0x1B, 0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26,
-                             0x27, 0x28, 0x29, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32,
-                             0x33, 0x34, 0x35, 0x39};
+const uint8_t row_codes[] = {
+    0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x10, 0x11, 0x12, 0x13,
+    0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25,
+    0x26, 0x27, 0x28, 0x29, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x39};
 
 bool letter_or_digit_key(const std::string& name, uint8_t& code) {
   if (name.size() != 1) return false;
@@ -172,7 +171,8 @@ bool PARSE_KEY_SCRIPT(const std::string& text, std::vector<ScriptedKey>& events,
       return fail("unknown action \"" + verb + "\" (down, up, type or joy)");
     }
   }
-  std::stable_sort(events.begin(), events.end(),
-                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.retrace < b.retrace; });
+  std::stable_sort(events.begin(), events.end(), [](const ScriptedKey& a, const ScriptedKey& b) {
+    return a.retrace < b.retrace;
+  });
   return true;
 }

@@ -75,8 +75,8 @@ bool buffer_full = false;
 int pending_extended = -1;
 
 // Prefix and modifier state the BIOS keeps between bytes.
-uint8_t prefix = 0;     // 0, 0xE0 or 0xE1 (Pause sequence under way)
-int pause_step = 0;     // bytes of the Pause sequence seen after 0xE1
+uint8_t prefix = 0;  // 0, 0xE0 or 0xE1 (Pause sequence under way)
+int pause_step = 0;  // bytes of the Pause sequence seen after 0xE1
 bool shift_down[2] = {false, false};
 
 // US layout, unshifted and shifted, for the make codes 0x02 to 0x39.

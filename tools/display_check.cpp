@@ -18,7 +18,7 @@
 namespace {
 
 // The colour bars of the top band: colours 1 to 8, 40 pixels wide, rows 0 to 39.
-const uint8_t BAR_RGB[8][3] = {{63, 0, 0},  {0, 63, 0},  {0, 0, 63},  {63, 63, 0},
+const uint8_t BAR_RGB[8][3] = {{63, 0, 0},  {0, 63, 0},  {0, 0, 63},   {63, 63, 0},
                                {0, 63, 63}, {63, 0, 63}, {63, 63, 63}, {32, 32, 32}};
 constexpr uint8_t RAINBOW_FIRST = 160, RAINBOW_END = 176;  // the cycled range
 constexpr uint8_t TEXT_RAMP = 16;                          // 8 shades of the text colour
@@ -55,12 +55,24 @@ void make_palette() {
     const int f = h % 64, sector = h / 64;
     int r = 0, g = 0, b = 0;
     switch (sector) {
-      case 0: r = 63, g = f; break;
-      case 1: r = 63 - f, g = 63; break;
-      case 2: g = 63, b = f; break;
-      case 3: g = 63 - f, b = 63; break;
-      case 4: r = f, b = 63; break;
-      default: r = 63, b = 63 - f; break;
+      case 0:
+        r = 63, g = f;
+        break;
+      case 1:
+        r = 63 - f, g = 63;
+        break;
+      case 2:
+        g = 63, b = f;
+        break;
+      case 3:
+        g = 63 - f, b = 63;
+        break;
+      case 4:
+        r = f, b = 63;
+        break;
+      default:
+        r = 63, b = 63 - f;
+        break;
     }
     uint8_t* e = &PALETTE[(RAINBOW_FIRST + i) * 3];
     e[0] = static_cast<uint8_t>(r), e[1] = static_cast<uint8_t>(g), e[2] = static_cast<uint8_t>(b);

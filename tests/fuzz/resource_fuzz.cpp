@@ -1,9 +1,10 @@
 // resource_fuzz.cpp -- fuzzes the resource container reader: the input is a whole container file.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "resource.h"
 
@@ -16,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
   if (STARTRESOURCE(path.c_str()) != 0) return 0;
   // Look up names that a container may hold, and read each element in pieces to its end.
-  static const char* const names[] = {"a", "data.l", "pic_frm.pcx", "dunt!.voc", "abcdefghijkl",
-                                      "abcdefghijklm", ""};
+  static const char* const names[] = {
+      "a", "data.l", "pic_frm.pcx", "dunt!.voc", "abcdefghijkl", "abcdefghijklm", ""};
   uint8_t buffer[700];
   for (const char* name : names) {
     if (OPENELEMENT(name) < 0) continue;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit_sound.h"
 #include "fuzz_support.h"
 #include "host.h"
+#include "kit_sound.h"
 #include "voc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

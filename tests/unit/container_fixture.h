@@ -12,9 +12,9 @@
 #include "temp_dir.h"
 
 struct FixtureElement {
-  std::string stored_name;     // as it goes into the directory (normally upper case)
-  std::vector<uint8_t> data;   // the element's bytes
-  uint32_t claimed_size = 0;   // size written in the directory; 0 means data.size()
+  std::string stored_name;    // as it goes into the directory (normally upper case)
+  std::vector<uint8_t> data;  // the element's bytes
+  uint32_t claimed_size = 0;  // size written in the directory; 0 means data.size()
 };
 
 // Writes count, entries and data to a file in the temporary folder; elements follow the directory
@@ -40,7 +40,8 @@ class ContainerFile {
         bytes.push_back(i < e.stored_name.size() ? static_cast<uint8_t>(e.stored_name[i]) : 0);
       offset += static_cast<uint32_t>(e.data.size());
     }
-    for (const FixtureElement& e : elements) bytes.insert(bytes.end(), e.data.begin(), e.data.end());
+    for (const FixtureElement& e : elements)
+      bytes.insert(bytes.end(), e.data.begin(), e.data.end());
     write_bytes(bytes);
   }
   // A file of exactly these bytes (for broken directories).

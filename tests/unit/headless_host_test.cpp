@@ -19,7 +19,7 @@ TEST(HeadlessHost, RetraceWaitGoesToTheNextRetrace) {
   HOST_WAIT_RETRACE();  // at a retrace start, the next one is a whole frame away
   EXPECT_NEAR(static_cast<double>(HEADLESS_NOW_NS() - start), FRAME_NS, 1);
   EXPECT_EQ(HOST_RETRACE_COUNT(), count + 1);
-  HOST_DELAY_MS(3);     // from inside a frame, the wait ends at the next retrace start
+  HOST_DELAY_MS(3);  // from inside a frame, the wait ends at the next retrace start
   HOST_WAIT_RETRACE();
   EXPECT_NEAR(static_cast<double>(HEADLESS_NOW_NS() - start), 2 * FRAME_NS, 1);
 }
@@ -27,8 +27,8 @@ TEST(HeadlessHost, RetraceWaitGoesToTheNextRetrace) {
 TEST(HeadlessHost, PollsSeeBlankingThenPassTheFrameAndLandOnTheRetrace) {
   HOST_WAIT_RETRACE();
   const uint64_t count = HOST_RETRACE_COUNT();
-  EXPECT_TRUE(HOST_IN_BLANKING());    // 1 ms after the retrace began
-  EXPECT_FALSE(HOST_IN_BLANKING());   // 2 ms
+  EXPECT_TRUE(HOST_IN_BLANKING());   // 1 ms after the retrace began
+  EXPECT_FALSE(HOST_IN_BLANKING());  // 2 ms
   EXPECT_FALSE(HOST_IN_RETRACE());
   int polls = 0;
   while (!HOST_IN_RETRACE()) ++polls;
@@ -75,7 +75,8 @@ TEST(HeadlessHost, ScriptedKeysArriveAsTheirRetraceWaitReturns) {
   const uint64_t now = HOST_RETRACE_COUNT();
   HOST_KBD_FLUSH();
   while (HOST_KBHIT()) HOST_GETCH();
-  HEADLESS_SCHEDULE_KEYS({{now + 2, 0x1E, false, true, false}, {now + 3, 0x1E, false, false, false}});
+  HEADLESS_SCHEDULE_KEYS(
+      {{now + 2, 0x1E, false, true, false}, {now + 3, 0x1E, false, false, false}});
   HOST_WAIT_RETRACE();
   EXPECT_FALSE(pc::key_waiting());
   HOST_WAIT_RETRACE();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kit_sound.h"
 #include "container_fixture.h"
+#include "kit_sound.h"
 #include "resource.h"
 
 namespace {

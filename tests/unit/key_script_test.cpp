@@ -19,12 +19,12 @@ TEST(KeyScript, KeyNamesGiveTheirScanCodes) {
     uint8_t code;
     bool extended;
   };
-  const Case cases[] = {{"Esc", 0x01, false},   {"F1", 0x3B, false},   {"F10", 0x44, false},
-                        {"F12", 0x58, false},   {"Space", 0x39, false}, {"Enter", 0x1C, false},
-                        {"Left", 0x4B, true},   {"Down", 0x50, true},   {"Alt", 0x38, false},
-                        {"Ctrl", 0x1D, false},  {"Shift", 0x2A, false}, {"A", 0x1E, false},
-                        {"S", 0x1F, false},     {"0", 0x0B, false},     {"1", 0x02, false},
-                        {"0x4b", 0x4B, false},  {"0x7F", 0x7F, false}};
+  const Case cases[] = {{"Esc", 0x01, false},  {"F1", 0x3B, false},    {"F10", 0x44, false},
+                        {"F12", 0x58, false},  {"Space", 0x39, false}, {"Enter", 0x1C, false},
+                        {"Left", 0x4B, true},  {"Down", 0x50, true},   {"Alt", 0x38, false},
+                        {"Ctrl", 0x1D, false}, {"Shift", 0x2A, false}, {"A", 0x1E, false},
+                        {"S", 0x1F, false},    {"0", 0x0B, false},     {"1", 0x02, false},
+                        {"0x4b", 0x4B, false}, {"0x7F", 0x7F, false}};
   for (const Case& c : cases) {
     const auto events = parse(std::string("5 down ") + c.name);
     ASSERT_EQ(events.size(), 1u) << c.name;

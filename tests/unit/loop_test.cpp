@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "container_fixture.h"
-#include "loop_fixture.h"
 #include "headless.h"
 #include "host.h"
+#include "loop_fixture.h"
 #include "planar.h"
 #include "resource.h"
 

@@ -41,8 +41,8 @@ TEST(Mixer, CommandsTakeEffectAtTheirTime) {
       last = i;
     }
   }
-  EXPECT_NEAR(first, 4800, 1);       // 100 ms (the first edge is band-limited)
-  EXPECT_NEAR(last, 5759, 1);        // 20 ms of tone
+  EXPECT_NEAR(first, 4800, 1);  // 100 ms (the first edge is band-limited)
+  EXPECT_NEAR(last, 5759, 1);   // 20 ms of tone
   EXPECT_NEAR(rising_crossings(s), 16, 1);
 }
 

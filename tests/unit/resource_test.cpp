@@ -28,9 +28,9 @@ TEST_F(ResourceTest, LookupUpperCasesLettersOnlyAndTheFirstEntryWins) {
     const char* asked;
     int32_t size;
   };
-  const Case cases[] = {{"gameover.voc", 5}, {"GameOver.Voc", 5}, {"lower.l", -1},
-                        {"LOWER.L", -1},     {"dunt!.voc", 1},    {"abcdefgh.ijk", 6},
-                        {"abcdefgh.ijkl", -1}, {"gameover", -1},  {"", -1}};
+  const Case cases[] = {{"gameover.voc", 5},   {"GameOver.Voc", 5}, {"lower.l", -1},
+                        {"LOWER.L", -1},       {"dunt!.voc", 1},    {"abcdefgh.ijk", 6},
+                        {"abcdefgh.ijkl", -1}, {"gameover", -1},    {"", -1}};
   for (const Case& c : cases) EXPECT_EQ(OPENELEMENT(c.asked), c.size) << c.asked;
 }
 

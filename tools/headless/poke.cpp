@@ -19,18 +19,30 @@ struct poke_target {
 };
 
 const poke_target TARGETS[] = {
-    {"round", &GAME_ROUND, 1},       {"stage", &GAME_STAGE, 1},
-    {"boss_round", &BOSS_ROUND, 1},  {"score", &SCORE, 4},
-    {"high", &HIGH_SCORE, 4},        {"men", &MEN, 1},
-    {"balls", &BALL_COUNT, 1},       {"pups", &PUP_COUNT, 1},
-    {"aliens", &ALIEN_COUNT, 1},     {"shots", &SHOT_COUNT, 1},
-    {"max_shot", &MAX_SHOT, 1},      {"frozen", &BALLS_FROZEN, 1},
-    {"frozen_count", &FROZEN_COUNT, 2}, {"shield", &SHLD_ON, 1},
-    {"shield_count", &SHLD_COUNT, 2}, {"control", &CONTROL, 1},
-    {"stop", &STOP_GAME, 1},         {"finished", &GAME_FINISHED, 1},
-    {"demo", &DEMO_MODE, 1},         {"sound_on", &SOUND_ON, 1},
-    {"god", &GOD_MODE, 1},           {"snot", &SNOT_SHOT, 1},
-    {"got_a_cross", &GOT_A_CROSS, 1}, {"ego_speed", &EGO_SPEED, 1},
+    {"round", &GAME_ROUND, 1},
+    {"stage", &GAME_STAGE, 1},
+    {"boss_round", &BOSS_ROUND, 1},
+    {"score", &SCORE, 4},
+    {"high", &HIGH_SCORE, 4},
+    {"men", &MEN, 1},
+    {"balls", &BALL_COUNT, 1},
+    {"pups", &PUP_COUNT, 1},
+    {"aliens", &ALIEN_COUNT, 1},
+    {"shots", &SHOT_COUNT, 1},
+    {"max_shot", &MAX_SHOT, 1},
+    {"frozen", &BALLS_FROZEN, 1},
+    {"frozen_count", &FROZEN_COUNT, 2},
+    {"shield", &SHLD_ON, 1},
+    {"shield_count", &SHLD_COUNT, 2},
+    {"control", &CONTROL, 1},
+    {"stop", &STOP_GAME, 1},
+    {"finished", &GAME_FINISHED, 1},
+    {"demo", &DEMO_MODE, 1},
+    {"sound_on", &SOUND_ON, 1},
+    {"god", &GOD_MODE, 1},
+    {"snot", &SNOT_SHOT, 1},
+    {"got_a_cross", &GOT_A_CROSS, 1},
+    {"ego_speed", &EGO_SPEED, 1},
     {"last_rand", &LAST_RAND, 2},
 };
 
@@ -74,9 +86,15 @@ void POKE_RETRACE(uint64_t retrace) {
   for (const poke& p : POKES) {
     if (p.retrace != retrace) continue;
     switch (p.target->bytes) {
-      case 1: *static_cast<uint8_t*>(p.target->address) = static_cast<uint8_t>(p.value); break;
-      case 2: *static_cast<uint16_t*>(p.target->address) = static_cast<uint16_t>(p.value); break;
-      default: *static_cast<uint32_t*>(p.target->address) = static_cast<uint32_t>(p.value); break;
+      case 1:
+        *static_cast<uint8_t*>(p.target->address) = static_cast<uint8_t>(p.value);
+        break;
+      case 2:
+        *static_cast<uint16_t*>(p.target->address) = static_cast<uint16_t>(p.value);
+        break;
+      default:
+        *static_cast<uint32_t*>(p.target->address) = static_cast<uint32_t>(p.value);
+        break;
     }
   }
 }

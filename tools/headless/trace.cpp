@@ -4,9 +4,10 @@
 // Keys: retrace; page (display start / 16000 when the start is a page base, else null); start
 // (the display start address); round, stage, boss_round, score, high, men, balls, pups, aliens,
 // shots, max_shot, frozen, frozen_count, shield, shield_count, control, stop, finished, demo,
-// sound_on, stop_icon, shield_icon (the game state); ego_position (Tibbo's posture while he is in the cast, else null);
-// cast: [{type, x, y, w, h, loop, cel, cycler, signal}] with positions and sizes in half-pixels
-// and signal the actor's 16 flag bits as one number (hit = 4, deleting = 32, aux1 = 256, ...).
+// sound_on, stop_icon, shield_icon (the game state); ego_position (Tibbo's posture while he is in
+// the cast, else null); cast: [{type, x, y, w, h, loop, cel, cycler, signal}] with positions and
+// sizes in half-pixels and signal the actor's 16 flag bits as one number (hit = 4, deleting = 32,
+// aux1 = 256, ...).
 #include "trace.h"
 
 #include <cstdio>

@@ -38,7 +38,8 @@ constexpr std::array<const char*, 4> BALL_SIZES = {"lb_", "mb_", "sb_", "tb_"};
 std::vector<std::string> BALL_LOOPS(const char* colour) {
   std::vector<std::string> names;
   names.reserve(BALL_SIZES.size());
-  for (const char* size : BALL_SIZES) names.push_back(std::string(size).append(colour).append(".l"));
+  for (const char* size : BALL_SIZES)
+    names.push_back(std::string(size).append(colour).append(".l"));
   return names;
 }
 

@@ -41,7 +41,8 @@ void container_writer::add(const std::string& name, std::vector<uint8_t> data) {
   for (const element& e : added) {
     if (e.stored_name == stored) {
       std::string message = "element \"" + name;
-      message += "\": the container already holds " + stored + " (names are compared in upper case)";
+      message +=
+          "\": the container already holds " + stored + " (names are compared in upper case)";
       throw std::runtime_error(message);
     }
   }

@@ -64,9 +64,8 @@ size_t BUILD_DATA(const std::string& manifest, const std::string& output,
           break;
         }
         case element_kind::pcx: {
-          IndexedPicture picture = entry.source[0] == '@'
-                                       ? GENERATE_PICTURE(entry.source.substr(1))
-                                       : READ_INDEXED_PNG(entry.source);
+          IndexedPicture picture = entry.source[0] == '@' ? GENERATE_PICTURE(entry.source.substr(1))
+                                                          : READ_INDEXED_PNG(entry.source);
           std::vector<uint8_t> bytes = WRITE_PCX(entry.name, picture);
           art_elements.pictures.push_back({entry.name, picture, bytes.size(), entry.where});
           container.add(entry.name, std::move(bytes));

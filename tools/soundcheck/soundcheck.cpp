@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
       host_args.pop_back();
     }
   }
-  HOST_START(static_cast<int>(host_args.size()), host_args.data(), "zandoro-soundcheck", ZANDORO_VERSION);
+  HOST_START(static_cast<int>(host_args.size()), host_args.data(), "zandoro-soundcheck",
+             ZANDORO_VERSION);
   if (list) {
     for (const char* s : GAME_SAMPLES) std::printf("sample %s\n", s);
     for (const sound_definition& e : GAME_SOUNDS) std::printf("effect %s\n", e.name);

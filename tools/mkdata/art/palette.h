@@ -48,11 +48,11 @@ constexpr uint8_t RED = 112;     // 8 (also a text ramp)
 constexpr uint8_t CYAN = 120;    // 8: the shield's glow, the boss's blue blast
 
 // Background ranges free for the pictures.
-constexpr uint8_t BACK_A = 2;     // 2-6
-constexpr uint8_t BACK_B = 8;     // 8-15
-constexpr uint8_t BACK_C = 24;    // 24-28, and 30
-constexpr uint8_t BACK_D = 128;   // 128-143
-constexpr uint8_t BACK_E = 240;   // 240-255
+constexpr uint8_t BACK_A = 2;    // 2-6
+constexpr uint8_t BACK_B = 8;    // 8-15
+constexpr uint8_t BACK_C = 24;   // 24-28, and 30
+constexpr uint8_t BACK_D = 128;  // 128-143
+constexpr uint8_t BACK_E = 240;  // 240-255
 
 // Whether an index may be used by a sprite cel (0 is transparent and always allowed).
 constexpr bool SPRITE_COLOUR(uint8_t index) { return index == 0 || (index >= 64 && index < 128); }

@@ -110,9 +110,8 @@ struct ramp {
   std::array<uint8_t, 8> entries{};
   int length;
 };
-constexpr ramp R_WHITE(pal::WHITE, 8), R_BLUE(pal::BLUE, 8),
-    R_GREEN(pal::GREEN, 8), R_YELLOW(pal::YELLOW, 8), R_PURPLE(pal::PURPLE, 4), R_RED(pal::RED, 8),
-    R_CYAN(pal::CYAN, 8);
+constexpr ramp R_WHITE(pal::WHITE, 8), R_BLUE(pal::BLUE, 8), R_GREEN(pal::GREEN, 8),
+    R_YELLOW(pal::YELLOW, 8), R_PURPLE(pal::PURPLE, 4), R_RED(pal::RED, 8), R_CYAN(pal::CYAN, 8);
 constexpr uint8_t INK = pal::OUTLINE;  // near black
 constexpr uint8_t INK_GREY = pal::OUTLINE + 1;
 constexpr uint8_t INK_BROWN = pal::OUTLINE + 2;

@@ -214,9 +214,8 @@ PcmSound RIFF(const std::vector<note>& notes, double len,
   return FINISH(std::move(s), rate, 0);
 }
 
-constexpr double G4 = 392.00, A4 = 440.00, C5 = 523.25, E5 = 659.26,
-                 F4 = 349.23, F5 = 698.46, G5 = 783.99, A5 = 880.00, C6 = 1046.50, F3 = 174.61,
-                 C3 = 130.81;
+constexpr double G4 = 392.00, A4 = 440.00, C5 = 523.25, E5 = 659.26, F4 = 349.23, F5 = 698.46,
+                 G5 = 783.99, A5 = 880.00, C6 = 1046.50, F3 = 174.61, C3 = 130.81;
 
 PcmSound RIFF1() {
   const std::vector<note> melody = {{0.00, 0.14, C5}, {0.12, 0.14, E5}, {0.24, 0.14, G5},
