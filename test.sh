@@ -3,7 +3,8 @@
 # (unit tests, end-to-end tests, the real-window smoke test), Release builds with gcc and with
 # clang (built, not run: optimisation brings warnings of its own), the whole suite again under
 # ASan + UBSan, then the fuzz targets (clang, libFuzzer): every seed, and FUZZ_SECONDS of
-# fuzzing each (default 60). Every build treats warnings as errors.
+# fuzzing each (default 60). Every build treats warnings as errors; after the normal build the
+# layout is checked against .clang-format and the sources against .clang-tidy's checks.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -11,6 +12,8 @@ jobs=$(nproc)
 
 scripts/build.sh build -DZANDORO_WERROR=ON
 ctest --test-dir build --output-on-failure -j "$jobs"
+scripts/check_format.sh
+scripts/check_tidy.sh build
 
 scripts/build.sh build-release-gcc -DZANDORO_WERROR=ON -DZANDORO_BENCH=OFF -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_COMPILER=g++
