@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // The common base: position, size and page. The actor derives from it too.
 class gfxobj {
@@ -150,6 +151,11 @@ void TEXT_XY(int x, int y, const unsigned char* the_string, unsigned char color,
 inline void TEXT_XY(int x, int y, const char* the_string, unsigned char color, unsigned char color2,
                     unsigned char style, unsigned char page_in) {
   TEXT_XY(x, y, reinterpret_cast<const unsigned char*>(the_string), color, color2, style, page_in);
+}
+
+// The x at which TEXT_XY centres a text on the 320-pixel page: its characters are 8 apart.
+inline int CENTRED_X(const char* text) {
+  return 160 - (8 * static_cast<int>(std::strlen(text))) / 2;
 }
 
 // Erases a string drawn by TEXT_XY at (x, y) from pages 0 and 1: the rectangle (x, y) to

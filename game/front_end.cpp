@@ -50,10 +50,9 @@ void CLEAR_ALL_PAGES() {
   for (uint8_t p = 0; p < 4; ++p) GAME_DISPLAY->cls(0, p);
 }
 
-// A line of the credits, centred on the page for 8-pixel characters.
+// A line of the credits, centred on the page.
 void CENTRED_TEXT(int y, const char* the_string, unsigned char color) {
-  const int x = 160 - (8 * static_cast<int>(std::strlen(the_string))) / 2;
-  TEXT_XY(x, y, the_string, color, 31, 1, 0);
+  TEXT_XY(CENTRED_X(the_string), y, the_string, color, 31, 1, 0);
 }
 
 constexpr const char* CONTINUE_TEXT = "Press <SPACE> to continue";

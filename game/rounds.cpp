@@ -20,9 +20,6 @@ namespace {
 constexpr int TITLE_Y = 60, ROUND_Y = 70, READY_Y = 80;
 const char* const READY_TEXT = "Get Ready!";
 
-// The x at which a text is centred on the page: its characters are drawn 8 pixels apart.
-int CENTRED_X(const char* text) { return 160 - (8 * static_cast<int>(std::strlen(text))) / 2; }
-
 // The bonus line's place is kept for its widest text, so that each count erases the last.
 const char* const WIDEST_BONUS_TEXT = "Bonus ???? X ---";
 

@@ -1,14 +1,22 @@
-// audio_probe.h -- measuring rendered sound in tests: the mixer's output as a vector, zero
-// crossings, one DFT bin, loudness and where the sound starts and stops.
+// audio_probe.h -- measuring rendered sound in tests: the mixer's output as a vector, a headless
+// host's whole output recorded in a process of its own, zero crossings, one DFT bin, loudness
+// and where the sound starts and stops.
 #pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "host.h"
 #include "mixer.h"
 
 namespace audio_probe {
@@ -32,6 +40,37 @@ inline std::vector<int16_t> render(Mixer& mixer, int frames, uint64_t start_ns =
     done += n;
   }
   return out;
+}
+
+// Runs body on a headless host started with --audio FILE and args, in a new process of its own
+// (the "threadsafe" death-test style: a fork would inherit what earlier tests left in the host,
+// such as a tone still on or a voice still keyed), and returns the samples of FILE. The file is
+// named after the test run's first process, which the child knows from the environment.
+inline std::vector<int16_t> RECORD_HOST_AUDIO(const std::vector<std::string>& args,
+                                              const std::function<void()>& body) {
+  if (!std::getenv("ZANDORO_TEST_RUN"))
+    setenv("ZANDORO_TEST_RUN", std::to_string(getpid()).c_str(), 1);
+  const std::string path =
+      ::testing::TempDir() + "zandoro-audio-" + std::getenv("ZANDORO_TEST_RUN") + ".wav";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // for this test only
+  auto child = [&] {
+    std::vector<std::string> all = {"audio_probe", "--audio", path};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    HOST_START(static_cast<int>(argv.size()), argv.data(), "audio_probe", "1");
+    body();
+    HOST_EXIT(0);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+  std::vector<int16_t> samples;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fseek(f, 44, SEEK_SET);  // the canonical header of a PCM WAV
+    for (int16_t v; std::fread(&v, 2, 1, f) == 1;) samples.push_back(v);
+    std::fclose(f);
+  }
+  std::remove(path.c_str());
+  return samples;
 }
 
 inline int rising_crossings(const std::vector<int16_t>& s, size_t from = 0, size_t to = SIZE_MAX) {

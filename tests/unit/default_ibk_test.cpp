@@ -67,14 +67,8 @@ TEST(DefaultBank, BuildsToAKitBankWhoseSlotZeroStartsAtOnceAndLetsGoQuickly) {
 // note-off, recorded by the headless host in a child process.
 TEST(DefaultBank, SlotZeroIsLoudWithinAMillisecondAndGoneSoonAfterItsNoteOff) {
   ContainerFile file{{{"DEFAULT.IBK", BUILD_BANK()}}};
-  const std::string path =
-      ::testing::TempDir() + "zandoro-default-ibk-" + std::to_string(getpid()) + ".wav";
-  auto child = [&] {
-    HEADLESS_MIXER();
-    std::vector<std::string> args = {"default_ibk_test", "--audio", path};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    HOST_START(static_cast<int>(argv.size()), argv.data(), "default_ibk_test", "1");
+  using namespace audio_probe;
+  const std::vector<int16_t> s = RECORD_HOST_AUDIO({}, [&] {
     if (STARTRESOURCE(file.path.c_str()) != 0 || LOADIBKFILE("default.ibk") != 0) HOST_EXIT(3);
     SETFMVOLUME(15, 15);
     GONOTE(1, 69, 127);
@@ -82,18 +76,7 @@ TEST(DefaultBank, SlotZeroIsLoudWithinAMillisecondAndGoneSoonAfterItsNoteOff) {
     STOPNOTE(1, 69);
     HOST_DELAY_MS(100);
     DSPCLOSE();
-    HOST_EXIT(0);
-  };
-  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
-  std::vector<int16_t> s;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::fseek(f, 44, SEEK_SET);
-    int16_t v;
-    while (std::fread(&v, 2, 1, f) == 1) s.push_back(v);
-    std::fclose(f);
-    std::remove(path.c_str());
-  }
-  using namespace audio_probe;
+  });
   const int start = first_above(s, 0);
   ASSERT_GE(start, 0) << "the note is heard";
   const size_t on = static_cast<size_t>(start);

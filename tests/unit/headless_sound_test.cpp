@@ -62,35 +62,10 @@ TEST(HeadlessSound, PlayingPollTakesAPollsTime) {
   EXPECT_LT(HEADLESS_NOW_NS() - start, 1002000000u);
 }
 
-// Plays body on a freshly started headless host recording to a WAV file, in a child process;
-// returns the samples from the moment body began.
-std::vector<int16_t> record(std::vector<std::string> args, void (*body)()) {
-  const std::string path =
-      ::testing::TempDir() + "zandoro-sound-" + std::to_string(getpid()) + ".wav";
-  args.insert(args.begin(), {"headless_sound_test", "--audio", path});
-  auto child = [&] {
-    HEADLESS_MIXER();  // what played before stays out of the file
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    HOST_START(static_cast<int>(argv.size()), argv.data(), "headless_sound_test", "1");
-    body();
-    HOST_EXIT(0);
-  };
-  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
-  std::vector<int16_t> samples;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::fseek(f, 44, SEEK_SET);  // the canonical header of a PCM WAV
-    for (int16_t v; std::fread(&v, 2, 1, f) == 1;) samples.push_back(v);
-    std::fclose(f);
-  }
-  std::remove(path.c_str());
-  return samples;
-}
-
 TEST(HeadlessSound, AudioFileHoldsSpeakerFmAndSample) {
   // 200 ms each: the speaker at 1,000 Hz, an FM sine at 440 Hz, a 230 Hz square sample; then
   // all three together.
-  const auto s = record({}, [] {
+  const auto s = RECORD_HOST_AUDIO({}, [] {
     static uint8_t wave[11025];
     for (int i = 0; i < 11025; ++i) wave[i] = (i / 24) % 2 ? 0 : 255;
     const HOST_PCM_SEGMENT segment = {wave, 2205, 11025};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_probe.h"
 #include "container_fixture.h"
 #include "headless.h"
 #include "host.h"
@@ -53,30 +54,9 @@ Bytes tone_voc(uint32_t tone_samples, uint32_t silence_samples) {
   return b;
 }
 
-// Runs body on a freshly started headless host writing its sound to a WAV file, in a child
-// process, and returns the samples from the moment body began.
-std::vector<int16_t> RECORD(std::function<void()> body) {
-  const std::string path =
-      ::testing::TempDir() + "zandoro-kit-" + std::to_string(getpid()) + ".wav";
-  auto child = [&] {
-    HEADLESS_MIXER();  // what has played so far stays out of the recording
-    std::vector<std::string> args = {"kit_sound_test", "--audio", path};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    HOST_START(static_cast<int>(argv.size()), argv.data(), "kit_sound_test", "1");
-    body();
-    HOST_EXIT(0);
-  };
-  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
-  std::vector<int16_t> samples;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return samples;
-  std::fseek(f, 44, SEEK_SET);
-  int16_t v;
-  while (std::fread(&v, 2, 1, f) == 1) samples.push_back(v);
-  std::fclose(f);
-  std::remove(path.c_str());
-  return samples;
+// body's sound, from the moment it began, on a freshly started headless host.
+std::vector<int16_t> RECORD(const std::function<void()>& body) {
+  return audio_probe::RECORD_HOST_AUDIO({}, body);
 }
 
 std::vector<int16_t> span(const std::vector<int16_t>& s, double from_ms, double to_ms) {
