@@ -151,20 +151,24 @@ void DspSource::resample(const DspPiece& p, float* out, int n) {
   }
 }
 
-void DspSource::render(float* out, int n) {
+void DspSource::advance(float* out, int n) {
   int done = 0;
   while (done < n && sample) {
     const DspPiece& p = sample->pieces[piece];
     const int m =
         static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(n - done), piece_end - position));
-    if (p.silent) {
+    if (out && p.silent) {
       std::fill(out + done, out + done + m, 0.0f);
-    } else {
+    } else if (out) {
       resample(p, out + done, m);
     }
     done += m;
     position += static_cast<uint64_t>(m);
     if (position >= piece_end) begin_piece(piece + 1);
   }
-  std::fill(out + done, out + n, 0.0f);
+  if (out) std::fill(out + done, out + n, 0.0f);
 }
+
+void DspSource::render(float* out, int n) { advance(out, n); }
+
+void DspSource::skip(int n) { advance(nullptr, n); }

@@ -52,11 +52,16 @@ class DspSource {
 
   // The next n output samples, full scale at +-1 (128 is 0).
   void render(float* out, int n);
+  // Passes n output samples without making them (a stream nobody hears): the sample ends when
+  // it would have.
+  void skip(int n);
 
  private:
   // Enters piece index (the sample ends when there is none left).
   void begin_piece(size_t index);
   void resample(const DspPiece& piece, float* out, int n);
+  // Renders (out) or passes (null) the next n output samples.
+  void advance(float* out, int n);
 
   int output_rate;
   SpeexResamplerState_* resampler;

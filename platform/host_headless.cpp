@@ -9,7 +9,8 @@
 //
 // Sound: the mixer is rendered up to the current virtual time before every command and at the
 // exit, so the WAV of --audio holds the speaker, the FM chip and the sample channel exactly in
-// virtual time. A sample plays while now < its start + its exact length: HOST_DSP_PLAYING answers
+// virtual time. Without --audio nobody hears the stream: the mixer only passes the time (its
+// commands applied, nothing synthesized), which keeps a run with a card as fast as one without. A sample plays while now < its start + its exact length: HOST_DSP_PLAYING answers
 // for the moment it is called and then takes the time of a status poll, so that a loop waiting
 // on it moves on. The joystick is the scripted one (HEADLESS_SET_JOYSTICK, `joy` lines of the
 // key script); HOST_JOYSTICK is a status poll that reads it after its time has passed. The pad
@@ -104,8 +105,12 @@ void render_audio_to_now() {
   int16_t block[1024];
   for (uint64_t frame = done; frame < due;) {
     const int n = static_cast<int>(std::min<uint64_t>(1024, due - frame));
-    s.mixer.render(block, n, frame * NS_PER_SECOND / rate);
-    if (s.wav.is_open()) s.wav.write(block, static_cast<size_t>(n));
+    if (s.wav.is_open()) {
+      s.mixer.render(block, n, frame * NS_PER_SECOND / rate);
+      s.wav.write(block, static_cast<size_t>(n));
+    } else {
+      s.mixer.skip(n, frame * NS_PER_SECOND / rate);
+    }
     frame += static_cast<uint64_t>(n);
   }
   s.audio_rendered_ns = s.now_ns;

@@ -107,7 +107,11 @@ void Mixer::render_run(int16_t* out, int frames) {
   }
 }
 
-void Mixer::render(int16_t* out, int frames, uint64_t start_ns) {
+void Mixer::render(int16_t* out, int frames, uint64_t start_ns) { advance(out, frames, start_ns); }
+
+void Mixer::skip(int frames, uint64_t start_ns) { advance(nullptr, frames, start_ns); }
+
+void Mixer::advance(int16_t* out, int frames, uint64_t start_ns) {
   {
     std::lock_guard<std::mutex> hold(queue_lock);
     pending.insert(pending.end(), queue.begin(), queue.end());
@@ -130,7 +134,11 @@ void Mixer::render(int16_t* out, int frames, uint64_t start_ns) {
       end = static_cast<int>(std::min<unsigned __int128>(j, static_cast<unsigned>(frames)));
       end = std::max(end, i + 1);
     }
-    render_run(out + i, end - i);
+    if (out) {
+      render_run(out + i, end - i);
+    } else {
+      dsp.skip(end - i);
+    }
     i = end;
   }
   pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(next_command));

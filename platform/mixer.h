@@ -50,6 +50,10 @@ class Mixer {
   // Renders frames samples covering [start_ns, start_ns + frames / rate). A command stamped
   // before the end of that span is applied at its sample (at the first if it is older).
   void render(int16_t* out, int frames, uint64_t start_ns);
+  // The same span passed without making its sound (a stream nobody hears): the commands take
+  // effect in order and a sample ends when it would have, but nothing is synthesized (the FM
+  // chip takes its register writes and does not run, the speaker's wave stands still).
+  void skip(int frames, uint64_t start_ns);
 
   // Whether the speaker is sounding, and at which frequency (for tests and tools).
   bool speaker_on() const { return speaker.on; }
@@ -80,6 +84,8 @@ class Mixer {
   };
 
   void apply(const AudioCommand& command);
+  // Renders (out) or skips (null) frames samples from start_ns, commands applied at their sample.
+  void advance(int16_t* out, int frames, uint64_t start_ns);
   // Renders a stretch without commands inside it.
   void render_run(int16_t* out, int frames);
   // The time of sample i of a render() call that starts at start_ns.

@@ -145,6 +145,26 @@ TEST(SampleChannel, NewPlayReplacesAndStopSilences) {
   EXPECT_FALSE(mixer.dsp_playing());
 }
 
+// A stretch nobody hears is passed, not synthesized: its commands still take effect in order,
+// a sample still ends on time, and what is rendered after it sounds as if it had been heard.
+TEST(SkippedStream, KeepsCommandsAndSampleTimesAndRendersOnAfterwards) {
+  Mixer mixer;
+  const auto wave = square(2205, 12);  // 200 ms at 11,025 Hz
+  mixer.post({10 * MS, AudioCommand::SPEAKER_TONE, 1000});
+  play(mixer, 50 * MS, {{wave.data(), 2205, 11025}});
+  mixer.post({100 * MS, AudioCommand::SPEAKER_OFF, 0});
+  mixer.skip(static_cast<int>(at(200)), 0);
+  EXPECT_FALSE(mixer.speaker_on());
+  EXPECT_TRUE(mixer.dsp_playing());  // ends at 250 ms
+  mixer.skip(static_cast<int>(at(60)), 200 * MS);
+  EXPECT_FALSE(mixer.dsp_playing());
+  mixer.post({300 * MS, AudioCommand::SPEAKER_TONE, 500});
+  const auto s = render(mixer, static_cast<int>(at(100)), 260 * MS);
+  EXPECT_EQ(peak(s, 0, at(40)), 0);
+  EXPECT_NEAR(first_above(s, 200), at(40), 2);
+  EXPECT_NEAR(rising_crossings(s, at(40), at(100)), 30, 1);
+}
+
 TEST(Levels, ZeroMutesTheCardAndNotTheSpeaker) {
   Mixer mixer;
   const auto wave = square(11025, 12);
