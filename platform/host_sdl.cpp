@@ -9,11 +9,14 @@
 //
 // HOST_START reads the options, starts SDL's events and game pads, the schedule and the audio
 // device; the window comes with the first HOST_GRAPHICS_MODE. SDL's signal handlers are off:
-// Ctrl+C in the terminal ends the program as any other. Nothing here starts another process.
+// Ctrl+C in the terminal ends the program as any other. SIGTERM (a session ending, a service
+// manager) is taken as the window's close button, at the next pump: the program's own way out.
+// Nothing here starts another process.
 #include "host_sdl.h"
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,8 +27,11 @@
 namespace sdl_internal {
 
 bool SDL_UP = false;
+volatile std::sig_atomic_t TERMINATION_ASKED = 0;
 
 namespace {
+
+void ask_termination(int) { TERMINATION_ASKED = 1; }
 
 void shut_down() {
   close_video();
@@ -64,6 +70,7 @@ void HOST_START(int argc, char** argv, const char* program_name, const char* ver
   }
   SDL_UP = true;
   std::atexit(shut_down);
+  std::signal(SIGTERM, ask_termination);
   // Game pads: none is needed; those there now come as device events at the first pump.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);

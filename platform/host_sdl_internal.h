@@ -2,6 +2,7 @@
 // the schedule, the window, the event pump, the audio device and the game pad. Private to them.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 #include "host_sdl.h"
@@ -13,6 +14,8 @@ namespace sdl_internal {
 
 // SDL is initialised (HOST_START until HOST_EXIT).
 extern bool SDL_UP;
+// A SIGTERM came; the pump takes it as the close button.
+extern volatile std::sig_atomic_t TERMINATION_ASKED;
 
 // ---- Options (sdl_options.cpp) ----
 

@@ -9,7 +9,8 @@
 // on the game thread from the same stamps: playing while now < start + the sample's exact
 // length, which the output plays that latency later. Without a device the program runs silent,
 // with no card (HOST_AUDIO_PRESENT), its timing unchanged and the commands dropped.
-// ZANDORO_AUDIO_DEBUG in the environment prints the device obtained at start on stderr.
+// ZANDORO_AUDIO_DEBUG in the environment prints the device obtained at start on stderr, and at
+// the end the underruns counted while it played.
 #include <SDL.h>
 
 #include <atomic>
@@ -43,6 +44,8 @@ bool STREAM_STARTED = false;
 uint64_t STREAM_BASE_NS = 0;
 uint64_t STREAM_FRAMES = 0;
 std::atomic<uint64_t> AUDIO_UNDERRUNS{0};
+uint64_t AUDIO_OPENED_NS = 0;
+bool AUDIO_DEBUG = false;
 
 // The sample channel as the game thread sees it: the sample plays while the clock is before
 // this (0 when stopped).
@@ -94,7 +97,9 @@ void open_audio() {
   AUDIO_BUFFER_FRAMES = have.samples > 0 ? have.samples : AUDIO_FRAMES;
   AUDIO_BUFFER_NS = NS_PER_S * static_cast<uint64_t>(AUDIO_BUFFER_FRAMES) / AUDIO_RATE;
   AUDIO_LATENCY_NS = 2 * AUDIO_BUFFER_NS;
-  if (SDL_getenv("ZANDORO_AUDIO_DEBUG")) {
+  AUDIO_DEBUG = SDL_getenv("ZANDORO_AUDIO_DEBUG") != nullptr;
+  AUDIO_OPENED_NS = sdl_host::now_ns();
+  if (AUDIO_DEBUG) {
     std::fprintf(stderr,
                  "%s: audio: driver %s, %d Hz, %d channel(s), %d frames a buffer (%.2f ms), "
                  "output %.2f ms behind the clock\n",
@@ -108,6 +113,11 @@ void close_audio() {
   if (AUDIO_DEVICE == 0) return;
   SDL_CloseAudioDevice(AUDIO_DEVICE);
   AUDIO_DEVICE = 0;
+  if (AUDIO_DEBUG) {
+    std::fprintf(stderr, "%s: audio: %llu underruns in %.1f s\n", PROGRAM,
+                 static_cast<unsigned long long>(AUDIO_UNDERRUNS.load()),
+                 (sdl_host::now_ns() - AUDIO_OPENED_NS) / 1e9);
+  }
 }
 
 void audio_stats(sdl_host::Stats* stats) {

@@ -5,16 +5,21 @@
 // HOST_RETRACE_COUNT is the number of ticks passed. The time of day is the real one read at the
 // frame's read offset (pc.h), so random draws do not keep the schedule's beat. The retrace lasts
 // 2 of the frame's 449 lines and vertical blanking 45 of them (retrace.h), both counted from the
-// tick. HOST_WAIT_RETRACE takes the first tick after its call, shows the picture, pumps, sleeps
-// until 1.5 ms before the tick and then naps and yields up to it. A tick that passed while the
-// program was busy is skipped, as on the hardware, so after a stall of any length the next
+// tick. Every wait sleeps (clock_nanosleep to an absolute time, the thread's timer slack at its
+// finest, set by HOST_START) and never spins. HOST_WAIT_RETRACE takes the first tick after its
+// call, shows the picture and sleeps to the tick, pumping the events again as it wakes there, so
+// that a key pressed up to the tick reaches the frame that follows it. A tick that passed while
+// the program was busy is skipped, as on the hardware, so after a stall of any length the next
 // return is the first tick from now: nothing is caught up, no burst of returns.
 //
-// Every wait that sees a tick pass shows that retrace's picture. A status poll (retrace,
-// blanking, a key waiting) leaves the program its blanking interval: it shows a due picture
-// only in the active part of the frame when the drawing fits before the next tick (or after a
-// whole frame without a chance).
-#include <sched.h>
+// Every wait that sees a tick pass shows that retrace's picture, so the window gets one picture
+// every retrace, changed or not. A status poll answers for the moment it is asked: inside its
+// interval (the retrace, or blanking) it then sleeps to the interval's end, so a loop waiting for
+// the interval to end takes one sleep; outside it takes a tenth of a millisecond, landing on
+// the tick when that is nearer (and answering for it). A poll leaves the program its blanking
+// interval: it shows a due picture only in the active part of the frame when the drawing fits
+// before the next tick (or after a whole frame without a chance).
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <algorithm>
@@ -32,62 +37,44 @@ uint64_t SCHEDULE_ORIGIN = 0;
 
 namespace {
 
-// Sleeps end this long before a deadline; the rest is napped and yielded away.
-constexpr uint64_t SLEEP_MARGIN_NS = 1500000;
-
 // The last tick whose picture was shown (or claimed by a HOST_WAIT_RETRACE under way).
 uint64_t SHOWN_TICK = 0;
 
-// The precise end of a wait: naps of 50 us while more than 0.4 ms are left (a nap wakes within
-// a tenth of a millisecond as a rule), then yields.
-void yield_until(uint64_t t) {
-  constexpr uint64_t NAP_NS = 50000, NAPS_UNTIL_NS = 400000;
-  for (uint64_t now = sdl_host::now_ns(); now < t; now = sdl_host::now_ns()) {
-    if (t - now > NAPS_UNTIL_NS) {
-      const timespec nap = {0, static_cast<long>(NAP_NS)};
-      nanosleep(&nap, nullptr);
-    } else {
-      sched_yield();
-    }
-  }
-}
-
-// Waits until the deadline, pumping, showing the retraces that pass; precise at the end.
+// Waits until the deadline, pumping, showing the retraces that pass; pumps once more on waking
+// at the deadline.
 void wait_until(uint64_t deadline) {
   for (;;) {
     pump();
-    uint64_t now = sdl_host::now_ns();
+    const uint64_t now = sdl_host::now_ns();
     keep_time(now);
     if (now >= deadline) return;
-    if (deadline - now <= SLEEP_MARGIN_NS) {
-      yield_until(deadline);
-      keep_time(sdl_host::now_ns());
-      return;
-    }
-    sleep_until(std::min(deadline - SLEEP_MARGIN_NS, tick_time(ticks_at(now) + 1)));
+    sleep_until(std::min(deadline, tick_time(ticks_at(now) + 1)));
   }
 }
 
-// A status poll: pumps, takes a little time (landing on the tick when one is near), and
-// tells whether that moment is within the given length after a tick.
+// A status poll: pumps, tells whether this moment is within the given length after a tick, and
+// takes its time (the rest of the interval inside it; else a short sleep, or up to a near tick).
 bool status_poll(uint64_t length) {
   pump();
   const uint64_t now = sdl_host::now_ns();
-  const uint64_t next = tick_time(ticks_at(now) + 1);
-  if (next - now <= SLEEP_MARGIN_NS) {
-    yield_until(next);
-  } else {
-    sleep_until(now + POLL_SLEEP_NS);
+  const uint64_t tick = tick_time(ticks_at(now));
+  if (now - tick < length) {
+    sleep_until(tick + length);
+    keep_time_polling(sdl_host::now_ns());
+    return true;
   }
-  const uint64_t then = sdl_host::now_ns();
-  const bool inside = then - tick_time(ticks_at(then)) < length;
-  keep_time_polling(then);
-  return inside;
+  const uint64_t next = tick_time(ticks_at(now) + 1);
+  const bool tick_first = next - now <= POLL_SLEEP_NS;
+  sleep_until(tick_first ? next : now + POLL_SLEEP_NS);
+  keep_time_polling(sdl_host::now_ns());
+  return tick_first;
 }
 
 }  // namespace
 
 void start_schedule() {
+  // Sleeps end when asked (the default slack of 50 us would show in the frame pacing).
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   SCHEDULE_ORIGIN = sdl_host::now_ns();
   SHOWN_TICK = 0;
 }
@@ -120,7 +107,7 @@ void keep_time_polling(uint64_t now) {
   const uint64_t k = ticks_at(now);
   if (k <= SHOWN_TICK) return;
   const bool fits = now - tick_time(k) >= pc::BLANKING_NS &&
-                    tick_time(k + 1) - now > PRESENT_COST_NS + SLEEP_MARGIN_NS;
+                    tick_time(k + 1) - now > 2 * PRESENT_COST_NS;
   if (!fits && k == SHOWN_TICK + 1) return;
   SHOWN_TICK = k;
   present(false);

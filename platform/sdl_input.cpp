@@ -168,6 +168,10 @@ void pump() {
   SDL_PumpEvents();
   if (PUMP_DEPTH > 0) return;  // inside the key handler: the rest waits for the outer pump
   ++PUMP_DEPTH;
+  if (TERMINATION_ASKED) {
+    TERMINATION_ASKED = 0;
+    pc::close_requested();
+  }
   dispatch_events();
   update_pad_keys();
   if (pc::pause_requested) hold_paused();

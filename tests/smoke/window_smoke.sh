@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # window_smoke.sh PROGRAM -- the display check program in a real window under a private Xvfb:
 # its picture is checked by pixel colours, a typed key must arrive as its scan codes, and F10
-# must end it with status 0 and the farewell line.
+# must end it with status 0 and the farewell line; so must a SIGTERM (the close button's way).
 set -euo pipefail
 program=$1
 work=$(mktemp -d)
@@ -59,4 +59,15 @@ app=
 grep -q "scan 0x44" "$work/out.txt"
 grep -q "Thank you for playing Zandoro!" "$work/out.txt" || { echo "no farewell line" >&2; cat "$work/out.txt" >&2; exit 1; }
 [ "$status" -eq 0 ] || { echo "exit status $status" >&2; cat "$work/err.txt" >&2; exit 1; }
+
+# SIGTERM takes the same way out.
+"$program" >"$work/out.txt" 2>"$work/err.txt" &
+app=$!
+wait_for_line "$work/out.txt" "ready" 60
+kill -TERM "$app"
+status=0
+wait "$app" || status=$?
+app=
+grep -q "Thank you for playing Zandoro!" "$work/out.txt" || { echo "SIGTERM: no farewell line" >&2; exit 1; }
+[ "$status" -eq 0 ] || { echo "SIGTERM: exit status $status" >&2; cat "$work/err.txt" >&2; exit 1; }
 echo "window smoke test passed (${width}x${height} window)"
