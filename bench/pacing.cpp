@@ -150,8 +150,9 @@ int main(int argc, char** argv) {
                (usage_end.ru_stime.tv_usec - usage_start.ru_stime.tv_usec) / 1e6) /
                   wall,
               usage_end.ru_maxrss / 1024.0);
-  std::printf("resident now %.1f MB; audio underruns: %llu\n", resident_mb(),
-              static_cast<unsigned long long>(stats.audio_underruns));
+  std::printf("resident now %.1f MB; audio underruns: %llu, resyncs: %llu\n", resident_mb(),
+              static_cast<unsigned long long>(stats.audio_underruns),
+              static_cast<unsigned long long>(stats.audio_resyncs));
   if (stats.audio_open)
     std::printf("audio: %d frames a buffer (%.2f ms), sound %.2f ms behind the clock\n",
                 stats.audio_buffer_frames, stats.audio_buffer_frames * 1000.0 / 48000,

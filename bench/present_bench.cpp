@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "host.h"
 #include "host_sdl.h"
 #include "pc.h"
+#include "picture_scaler.h"
 
 namespace {
 
@@ -95,6 +97,28 @@ void BM_SoftwarePrescaled(benchmark::State& state) {
   SDL_DestroyTexture(scaled);
 }
 BENCHMARK(BM_SoftwarePrescaled)->Arg(640)->Arg(960)->Arg(1440)->Unit(benchmark::kMicrosecond);
+
+// The scaler of the window's surface: lookup, then sharp-bilinear into a plain buffer of
+// w x (w * 3 / 4).
+void BM_SharpBilinear(benchmark::State& state) {
+  fill_display();
+  const int w = static_cast<int>(state.range(0)), h = w * 3 / 4;
+  PictureScaler scaler;
+  scaler.set_size(w, h);
+  std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+  for (auto _ : state) {
+    pc::render_argb(PIXELS);
+    scaler.scale(PIXELS, out.data(), static_cast<size_t>(w) * 4);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SharpBilinear)
+    ->Arg(960)
+    ->Arg(1000)
+    ->Arg(1440)
+    ->Arg(1920)
+    ->Unit(benchmark::kMicrosecond);
 
 // One retrace of the SDL host without its wait: the picture changed (so it is drawn), drawn
 // and presented to the host's own window, and the events pumped.

@@ -1,16 +1,19 @@
 // sdl_audio.cpp -- the SDL host's sound: the audio device and the mixer it plays, the speaker,
 // the FM chip, the sample channel and their levels. Owns the device, the mixer and the stream.
 //
-// 48 kHz mono S16, 512-frame buffers (10.7 ms, under one 70 Hz frame); the stream runs two
-// buffers (21.3 ms) behind the clock and stays contiguous unless it drifts by more than a
-// buffer (a callback later than that counts as an underrun). The speaker, the FM chip's
+// 48 kHz mono S16, 1,024-frame buffers (21.3 ms: a callback may come up to a buffer late, as
+// it does on a loaded machine, without the device running dry); the stream runs two buffers
+// (42.7 ms) behind the clock and stays contiguous unless it drifts from it by more than
+// a buffer, when it is lined up with the clock again (a resync: a skip or a repeat of up to a
+// buffer). An underrun is a callback that comes more than two buffers after the one before: the
+// device's queue of two buffers has run dry by then. The speaker, the FM chip's
 // register writes, the sample channel and the levels are commands stamped on the clock, so
 // everything is heard exactly that latency after the game did it. HOST_DSP_PLAYING is answered
 // on the game thread from the same stamps: playing while now < start + the sample's exact
 // length, which the output plays that latency later. Without a device the program runs silent,
 // with no card (HOST_AUDIO_PRESENT), its timing unchanged and the commands dropped.
 // ZANDORO_AUDIO_DEBUG in the environment prints the device obtained at start on stderr, and at
-// the end the underruns counted while it played.
+// the end the underruns and resyncs counted while it played.
 #include <SDL.h>
 
 #include <atomic>
@@ -28,7 +31,7 @@ namespace sdl_internal {
 namespace {
 
 constexpr int AUDIO_RATE = Mixer::DEFAULT_RATE;
-constexpr int AUDIO_FRAMES = 512;
+constexpr int AUDIO_FRAMES = 1024;
 // One buffer of the device obtained, and how far the rendered stream runs behind the clock so
 // that commands land inside it (two buffers); set before the device starts.
 uint64_t AUDIO_BUFFER_NS = NS_PER_S * AUDIO_FRAMES / AUDIO_RATE;
@@ -43,7 +46,9 @@ SDL_AudioDeviceID AUDIO_DEVICE = 0;
 bool STREAM_STARTED = false;
 uint64_t STREAM_BASE_NS = 0;
 uint64_t STREAM_FRAMES = 0;
+uint64_t LAST_CALLBACK_NS = 0;
 std::atomic<uint64_t> AUDIO_UNDERRUNS{0};
+std::atomic<uint64_t> AUDIO_RESYNCS{0};
 uint64_t AUDIO_OPENED_NS = 0;
 bool AUDIO_DEBUG = false;
 
@@ -56,8 +61,10 @@ void audio_callback(void*, Uint8* stream, int len) {
   const uint64_t now = sdl_host::now_ns();
   const uint64_t wanted = now > AUDIO_LATENCY_NS ? now - AUDIO_LATENCY_NS : 0;
   uint64_t start = STREAM_BASE_NS + STREAM_FRAMES * NS_PER_S / AUDIO_RATE;
-  if (STREAM_STARTED && wanted > start + AUDIO_BUFFER_NS) AUDIO_UNDERRUNS.fetch_add(1);
+  if (STREAM_STARTED && now - LAST_CALLBACK_NS > 2 * AUDIO_BUFFER_NS) AUDIO_UNDERRUNS.fetch_add(1);
+  LAST_CALLBACK_NS = now;
   if (!STREAM_STARTED || wanted > start + AUDIO_BUFFER_NS || start > wanted + AUDIO_BUFFER_NS) {
+    if (STREAM_STARTED) AUDIO_RESYNCS.fetch_add(1);
     STREAM_STARTED = true;
     STREAM_BASE_NS = start = wanted;
     STREAM_FRAMES = 0;
@@ -114,14 +121,16 @@ void close_audio() {
   SDL_CloseAudioDevice(AUDIO_DEVICE);
   AUDIO_DEVICE = 0;
   if (AUDIO_DEBUG) {
-    std::fprintf(stderr, "%s: audio: %llu underruns in %.1f s\n", PROGRAM,
+    std::fprintf(stderr, "%s: audio: %llu underruns, %llu resyncs in %.1f s\n", PROGRAM,
                  static_cast<unsigned long long>(AUDIO_UNDERRUNS.load()),
+                 static_cast<unsigned long long>(AUDIO_RESYNCS.load()),
                  (sdl_host::now_ns() - AUDIO_OPENED_NS) / 1e9);
   }
 }
 
 void audio_stats(sdl_host::Stats* stats) {
   stats->audio_underruns = AUDIO_UNDERRUNS.load();
+  stats->audio_resyncs = AUDIO_RESYNCS.load();
   stats->audio_open = AUDIO_DEVICE != 0;
   stats->audio_buffer_frames = AUDIO_BUFFER_FRAMES;
   stats->audio_latency_ns = AUDIO_LATENCY_NS;

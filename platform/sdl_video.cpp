@@ -1,25 +1,33 @@
 // sdl_video.cpp -- the SDL host's display: the window, the choice of its renderer, the picture
-// presented, full screen. Owns the window, its renderer and textures and the pictures shown.
+// presented, full screen. Owns the window, its renderer or surface, and the pictures shown.
 //
-// The picture: a 320 x 200 streaming texture (nearest) is drawn into a target texture of the
-// smallest whole multiples of 320 and 200 that cover the 4:3 letterbox, which is drawn into the
-// letterbox with linear filtering: sharp pixels, even rows. A picture equal to the one on screen
-// is not drawn again (a resize, an expose or a mode set forces it). The window is high-DPI aware
-// (the renderer's output size counts) and vsync is off. It shows the desktop icon's picture.
+// The picture is handed to the window at every retrace, changed or not (70 pictures a second
+// on a still screen too); it is scaled again only when it changed, the window was resized or
+// exposed, or a mode was set. It fills the 4:3 letterbox, the bars black. The window is high-DPI
+// aware (pixels count, not points), vsync is off, and it shows the desktop icon's picture.
 //
-// The renderer, chosen once, at the first window (choose_renderer and make_renderer, the only
-// place that decides it). --renderer software: SDL's software renderer on the window surface,
-// with the framebuffer not accelerated (plain XShm on X11) and its textures in the window's own
-// pixel format. --renderer accelerated: SDL's first accelerated renderer. Both override
-// SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION. --renderer auto (the default): a renderer
-// or framebuffer named in the environment is used as named; otherwise the window is made for
-// OpenGL (unless the machine shows no GPU device at all: then the software path at once) and
-// given the accelerated renderer, whose OpenGL renderer name (GL_RENDERER, read in
-// this process with the renderer's context current) is looked at before anything is drawn: a
-// software rasterizer (llvmpipe, softpipe, "software"), or no OpenGL at all, and the renderer is
-// destroyed and the software one made on the same window, which is never made twice. The
-// software rasterizer stays mapped once loaded (DESIGN.md 8). ZANDORO_VIDEO_DEBUG in the
-// environment prints the renderer made and why on stderr.
+// Two ways of drawing it. The software path: no SDL renderer; the picture is scaled
+// sharp-bilinear (picture_scaler.h: hard pixels, at most one blended pixel between two game
+// pixels) straight into the window's own surface, with SDL's framebuffer not accelerated
+// (plain XShm on X11), then the letterbox's rows are handed to the window. A window surface
+// that is not 32-bit XRGB gets the picture through one conversion blit. The accelerated path:
+// SDL's renderer draws the 320 x 200 streaming texture (nearest) into a target texture of the
+// smallest whole multiples of 320 and 200 that cover the letterbox, and that with linear
+// filtering into the letterbox: the same look on the GPU.
+//
+// The path, chosen once, at the first window (choose_renderer and make_renderer, the only place
+// that decides it). --renderer software: the software path. --renderer accelerated: SDL's first
+// accelerated renderer. Both override SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION.
+// --renderer auto (the default): SDL_RENDER_DRIVER=software, or only SDL_FRAMEBUFFER_ACCELERATION
+// set, is the software path (the framebuffer as the environment says); another renderer named
+// in SDL_RENDER_DRIVER is used as named; otherwise the window is made for OpenGL (unless the
+// machine shows no GPU device at all: then the software path at once) and given the accelerated
+// renderer, whose OpenGL renderer name (GL_RENDERER, read in this process with the renderer's
+// context current) is looked at before anything is drawn: a software rasterizer (llvmpipe,
+// softpipe, "software"), or no OpenGL at all, and the renderer is destroyed and the software
+// path taken on the same window, which is never made twice. The software rasterizer stays
+// mapped once loaded (DESIGN.md 8). ZANDORO_VIDEO_DEBUG in the environment prints the path
+// taken ("renderer software" for the software path) and why on stderr.
 //
 // With no display server SDL falls through to drivers that show nothing; they are taken only
 // when SDL_VIDEODRIVER names them, otherwise the program says "cannot open the display".
@@ -37,6 +45,7 @@
 #include "host.h"
 #include "host_sdl_internal.h"
 #include "pc.h"
+#include "picture_scaler.h"
 #include "window_icon.h"
 
 namespace sdl_internal {
@@ -51,14 +60,18 @@ constexpr int SCREEN_PIXELS = SCREEN_W * SCREEN_H;
 
 bool VIDEO_UP = false;  // SDL's video subsystem is initialised
 SDL_Window* WINDOW = nullptr;
+// The accelerated path's renderer and textures (null on the software path).
 SDL_Renderer* RENDERER = nullptr;
 SDL_Texture* SCREEN = nullptr;  // 320 x 200, the picture as shown
 SDL_Texture* SCALED = nullptr;  // whole multiples of it, filtered into the letterbox
 int SCALED_W = 0, SCALED_H = 0;
-// The format of both textures: the window's own on the software path (no conversion when
-// drawing), ARGB8888 elsewhere. The pixels are 0xFFRRGGBB either way.
-Uint32 TEXTURE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
-bool DIRTY = true;  // the window needs the picture again even if it did not change
+// The software path's scaler, and the picture scaled for a window surface of another format.
+PictureScaler SCALER;
+SDL_Surface* CONVERTED = nullptr;
+// The window surface drawn last and its size (a new one is drawn whole).
+const SDL_Surface* LAST_SURFACE = nullptr;
+int LAST_SURFACE_W = 0, LAST_SURFACE_H = 0;
+bool DIRTY = true;  // the window needs the picture drawn again even if it did not change
 char RENDERER_NAME[32] = "";
 
 // The picture being built and the one on screen (compared to skip unchanged presents).
@@ -106,16 +119,13 @@ const char* gl_renderer_name(SDL_Renderer* renderer) {
   return get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME)) : nullptr;
 }
 
-bool renderer_named_by_environment() {
-  return SDL_getenv("SDL_RENDER_DRIVER") || SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION");
-}
 
-// SDL's software renderer on the window surface, the framebuffer plain (XShm on X11).
-void take_software_path(std::string reason) {
+// The picture scaled into the window's own surface, the framebuffer plain (XShm on X11) unless
+// the environment names it and the option did not choose this path.
+void take_software_path(std::string reason, SDL_HintPriority framebuffer_priority) {
   RENDER_PATH = RendererPath::SOFTWARE;
   RENDER_REASON = std::move(reason);
-  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", framebuffer_priority);
 }
 
 // Whether the machine shows a GPU to programs: a render node, or NVIDIA's or WSL's device. With
@@ -135,16 +145,21 @@ bool gpu_device_present() {
 // What can be settled before the first window: the option, else the environment.
 void choose_renderer() {
   if (RENDER_PATH != RendererPath::UNDECIDED) return;
+  const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
   if (RENDERER_OPTION == RendererOption::SOFTWARE) {
-    take_software_path("--renderer software");
+    take_software_path("--renderer software", SDL_HINT_OVERRIDE);
   } else if (RENDERER_OPTION == RendererOption::ACCELERATED) {
     RENDER_PATH = RendererPath::ACCELERATED;
     RENDER_REASON = "--renderer accelerated";
-  } else if (renderer_named_by_environment()) {
+  } else if (driver && SDL_strcasecmp(driver, "software") == 0) {
+    take_software_path("as SDL_RENDER_DRIVER names it", SDL_HINT_NORMAL);
+  } else if (driver) {
     RENDER_PATH = RendererPath::FROM_ENVIRONMENT;
-    RENDER_REASON = "as SDL_RENDER_DRIVER or SDL_FRAMEBUFFER_ACCELERATION names it";
+    RENDER_REASON = "as SDL_RENDER_DRIVER names it";
+  } else if (SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION")) {
+    take_software_path("the framebuffer as SDL_FRAMEBUFFER_ACCELERATION names it", SDL_HINT_NORMAL);
   } else if (!gpu_device_present()) {
-    take_software_path("auto: no GPU device");
+    take_software_path("auto: no GPU device", SDL_HINT_OVERRIDE);
   } else {
     RENDER_PATH = RendererPath::TRY_ACCELERATED;
   }
@@ -157,7 +172,7 @@ bool window_wants_gl() {
   }
   if (RENDER_PATH == RendererPath::SOFTWARE) return false;
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  return !driver || SDL_strncasecmp(driver, "opengl", 6) == 0;
+  return driver && SDL_strncasecmp(driver, "opengl", 6) == 0;
 }
 
 // SDL's first accelerated renderer that can be made for the window, in SDL's order, whatever
@@ -175,9 +190,9 @@ SDL_Renderer* create_accelerated_renderer() {
   return nullptr;
 }
 
-// The window's renderer on the path chosen. On TRY_ACCELERATED: the accelerated renderer when
-// its OpenGL is not a software rasterizer, else (before anything is drawn) the software path
-// from here on. Null when none could be made.
+// The window's renderer on the path chosen: null on the software path. On TRY_ACCELERATED: the
+// accelerated renderer when its OpenGL is not a software rasterizer, else (before anything is
+// drawn) the software path from here on, as also when no renderer can be made.
 SDL_Renderer* make_renderer() {
   SDL_Renderer* renderer = nullptr;
   if (RENDER_PATH == RendererPath::TRY_ACCELERATED) {
@@ -193,21 +208,23 @@ SDL_Renderer* make_renderer() {
                     : std::string("auto: OpenGL is \"") + name + "\", a software rasterizer";
       if (renderer) SDL_DestroyRenderer(renderer);
       renderer = nullptr;
-      take_software_path(std::move(reason));
+      take_software_path(std::move(reason), SDL_HINT_OVERRIDE);
     }
+  } else if (RENDER_PATH == RendererPath::ACCELERATED) {
+    renderer = create_accelerated_renderer();
+  } else if (RENDER_PATH == RendererPath::FROM_ENVIRONMENT) {
+    renderer = SDL_CreateRenderer(WINDOW, -1, 0);
   }
-  if (!renderer) {
-    renderer = RENDER_PATH == RendererPath::ACCELERATED ? create_accelerated_renderer()
-               : RENDER_PATH == RendererPath::SOFTWARE
-                   ? SDL_CreateRenderer(WINDOW, -1, SDL_RENDERER_SOFTWARE)
-                   : SDL_CreateRenderer(WINDOW, -1, 0);
+  if (!renderer && RENDER_PATH != RendererPath::SOFTWARE) {
+    take_software_path(RENDER_REASON + "; no such renderer", SDL_HINT_OVERRIDE);
   }
-  if (!renderer) renderer = SDL_CreateRenderer(WINDOW, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer && SDL_getenv("ZANDORO_VIDEO_DEBUG")) {
+  if (SDL_getenv("ZANDORO_VIDEO_DEBUG")) {
     SDL_RendererInfo info;
-    const char* gl_name = gl_renderer_name(renderer);
-    std::fprintf(stderr, "%s: video: renderer %s (%s%s%s%s)\n", PROGRAM,
-                 SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "?", RENDER_REASON.c_str(),
+    const char* gl_name = renderer ? gl_renderer_name(renderer) : nullptr;
+    const char* path = !renderer                                       ? "software"
+                       : SDL_GetRendererInfo(renderer, &info) == 0 ? info.name
+                                                                       : "?";
+    std::fprintf(stderr, "%s: video: renderer %s (%s%s%s%s)\n", PROGRAM, path, RENDER_REASON.c_str(),
                  gl_name ? "; OpenGL is \"" : "", gl_name ? gl_name : "", gl_name ? "\"" : "");
   }
   return renderer;
@@ -235,8 +252,8 @@ void destroy_textures() {
 }
 
 bool create_screen_texture() {
-  SCREEN =
-      SDL_CreateTexture(RENDERER, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
+  SCREEN = SDL_CreateTexture(RENDERER, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                             SCREEN_W, SCREEN_H);
   if (!SCREEN) return false;
   SDL_SetTextureScaleMode(SCREEN, SDL_ScaleModeNearest);
   SDL_SetTextureBlendMode(SCREEN, SDL_BLENDMODE_NONE);
@@ -290,17 +307,16 @@ void open_window() {
     SDL_FreeSurface(icon);
   }
   RENDERER = make_renderer();
-  if (!RENDERER) display_failed("no renderer");
   SDL_RendererInfo info;
-  TEXTURE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
-  if (SDL_GetRendererInfo(RENDERER, &info) == 0) {
-    SDL_strlcpy(RENDERER_NAME, info.name, sizeof RENDERER_NAME);
-    const Uint32 native = SDL_GetWindowPixelFormat(WINDOW);
-    if ((info.flags & SDL_RENDERER_SOFTWARE) && native == SDL_PIXELFORMAT_RGB888) {
-      TEXTURE_FORMAT = native;
+  if (!RENDERER) {
+    SDL_strlcpy(RENDERER_NAME, "software", sizeof RENDERER_NAME);
+    if (!SDL_GetWindowSurface(WINDOW)) display_failed("no window surface");
+  } else {
+    if (SDL_GetRendererInfo(RENDERER, &info) == 0) {
+      SDL_strlcpy(RENDERER_NAME, info.name, sizeof RENDERER_NAME);
     }
+    if (!create_screen_texture()) display_failed("no texture");
   }
-  if (!create_screen_texture()) display_failed("no texture");
   SDL_ShowCursor(FULLSCREEN ? SDL_DISABLE : SDL_ENABLE);
   SDL_StartTextInput();
   DIRTY = true;
@@ -325,10 +341,61 @@ SDL_Rect letterbox(int out_w, int out_h) {
   return r;
 }
 
-// Draws the picture in FRAME_SHOWN to the window.
-void draw_frame() {
-  const uint64_t begin = sdl_host::now_ns();
-  SDL_UpdateTexture(SCREEN, nullptr, FRAME_SHOWN, SCREEN_W * 4);
+// Whether pixels 0xFFRRGGBB can be written into the surface as they are.
+bool takes_argb(const SDL_Surface* surface) {
+  const Uint32 format = surface->format->format;
+  return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The software path: the picture scaled into the window's surface when it changed (or the
+// window needs it all again: then the bars are cleared too), and handed to the window.
+void draw_to_surface(bool changed, bool redraw) {
+  SDL_Surface* surface = SDL_GetWindowSurface(WINDOW);
+  if (!surface || surface->w <= 0 || surface->h <= 0) return;
+  SDL_Rect shown = letterbox(surface->w, surface->h);
+  if (surface != LAST_SURFACE || surface->w != LAST_SURFACE_W || surface->h != LAST_SURFACE_H) {
+    LAST_SURFACE = surface;
+    LAST_SURFACE_W = surface->w;
+    LAST_SURFACE_H = surface->h;
+    redraw = true;
+  }
+  if (SCALER.width() != shown.w || SCALER.height() != shown.h) {
+    SCALER.set_size(shown.w, shown.h);
+    redraw = true;
+  }
+  if (redraw) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (changed || redraw) {
+    if (takes_argb(surface)) {
+      if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+      auto* origin = static_cast<uint8_t*>(surface->pixels) +
+                     static_cast<size_t>(shown.y) * static_cast<size_t>(surface->pitch) +
+                     static_cast<size_t>(shown.x) * 4;
+      SCALER.scale(FRAME_SHOWN, reinterpret_cast<uint32_t*>(origin),
+                   static_cast<size_t>(surface->pitch));
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else {
+      if (!CONVERTED || CONVERTED->w != shown.w || CONVERTED->h != shown.h) {
+        if (CONVERTED) SDL_FreeSurface(CONVERTED);
+        CONVERTED =
+            SDL_CreateRGBSurfaceWithFormat(0, shown.w, shown.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!CONVERTED) return;
+      }
+      SCALER.scale(FRAME_SHOWN, static_cast<uint32_t*>(CONVERTED->pixels),
+                   static_cast<size_t>(CONVERTED->pitch));
+      SDL_BlitSurface(CONVERTED, nullptr, surface, &shown);
+    }
+  }
+  if (redraw) {
+    SDL_UpdateWindowSurface(WINDOW);
+  } else {
+    SDL_UpdateWindowSurfaceRects(WINDOW, &shown, 1);
+  }
+}
+
+// The accelerated path: the texture uploaded when the picture changed, then drawn through the
+// prescaled target into the letterbox.
+void draw_with_renderer(bool changed) {
+  if (changed) SDL_UpdateTexture(SCREEN, nullptr, FRAME_SHOWN, SCREEN_W * 4);
   int out_w = 0, out_h = 0;
   if (SDL_GetRendererOutputSize(RENDERER, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0) return;
   const SDL_Rect shown = letterbox(out_w, out_h);
@@ -338,8 +405,8 @@ void draw_frame() {
   if (shown.w != fx * SCREEN_W || shown.h != fy * SCREEN_H) {
     if (!SCALED || SCALED_W != fx * SCREEN_W || SCALED_H != fy * SCREEN_H) {
       if (SCALED) SDL_DestroyTexture(SCALED);
-      SCALED = SDL_CreateTexture(RENDERER, TEXTURE_FORMAT, SDL_TEXTUREACCESS_TARGET, fx * SCREEN_W,
-                                 fy * SCREEN_H);
+      SCALED = SDL_CreateTexture(RENDERER, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 fx * SCREEN_W, fy * SCREEN_H);
       SCALED_W = SCALED_H = 0;
       if (SCALED) {
         SCALED_W = fx * SCREEN_W;
@@ -360,6 +427,16 @@ void draw_frame() {
   }
   SDL_RenderCopy(RENDERER, source, nullptr, &shown);
   SDL_RenderPresent(RENDERER);
+}
+
+// Hands the picture in FRAME_SHOWN to the window, and keeps the figures of it.
+void draw_frame(bool changed, bool redraw) {
+  const uint64_t begin = sdl_host::now_ns();
+  if (RENDERER) {
+    draw_with_renderer(changed || redraw);
+  } else {
+    draw_to_surface(changed, redraw);
+  }
   ++FRAMES_PRESENTED;
   LAST_PRESENT_NS = sdl_host::now_ns();
   PRESENT_COST_NS = std::max(LAST_PRESENT_NS - begin, PRESENT_COST_NS - PRESENT_COST_NS / 8);
@@ -368,20 +445,23 @@ void draw_frame() {
 }  // namespace
 
 void present(bool force) {
-  if (!RENDERER) return;
+  if (!WINDOW) return;
   pc::render_argb(FRAME_NEW);
-  if (!force && !DIRTY &&
-      std::memcmp(FRAME_NEW, FRAME_SHOWN, sizeof(uint32_t) * SCREEN_PIXELS) == 0) {
-    return;
-  }
-  std::swap(FRAME_NEW, FRAME_SHOWN);
+  const bool redraw = force || DIRTY;
+  const bool changed =
+      redraw || std::memcmp(FRAME_NEW, FRAME_SHOWN, sizeof(uint32_t) * SCREEN_PIXELS) != 0;
+  if (changed) std::swap(FRAME_NEW, FRAME_SHOWN);
   DIRTY = false;
-  draw_frame();
+  draw_frame(changed, redraw);
 }
 
 void close_window() {
   if (!WINDOW) return;
   destroy_textures();
+  if (CONVERTED) SDL_FreeSurface(CONVERTED);
+  CONVERTED = nullptr;
+  SCALER.set_size(0, 0);
+  LAST_SURFACE = nullptr;
   if (RENDERER) SDL_DestroyRenderer(RENDERER);
   SDL_DestroyWindow(WINDOW);
   RENDERER = nullptr;

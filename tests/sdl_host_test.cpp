@@ -189,8 +189,8 @@ TEST(SdlSound, CardWithADeviceAndSamplesTimedOnTheClock) {
   const sdl_host::Stats stats = sdl_host::stats();
   ASSERT_TRUE(stats.audio_open);
   EXPECT_TRUE(HOST_AUDIO_PRESENT());
-  EXPECT_EQ(stats.audio_buffer_frames, 512);
-  EXPECT_EQ(stats.audio_latency_ns, 2 * (512 * 1000000000ull / 48000));  // 21.3 ms
+  EXPECT_EQ(stats.audio_buffer_frames, 1024);
+  EXPECT_EQ(stats.audio_latency_ns, 2 * (1024 * 1000000000ull / 48000));  // 42.7 ms
   static const uint8_t silence[11025] = {};
   const HOST_PCM_SEGMENT second = {silence, 11025, 11025};
   HOST_DSP_PLAY(&second, 1);

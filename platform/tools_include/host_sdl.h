@@ -23,7 +23,8 @@ void pump_events();
 struct Stats {
   uint64_t frames_presented;  // pictures handed to the window since start
   uint64_t last_present_ns;   // when the last of them was, on now_ns()
-  uint64_t audio_underruns;   // audio callbacks that came later than a buffer
+  uint64_t audio_underruns;   // audio callbacks more than two buffers after the one before
+  uint64_t audio_resyncs;     // times the stream was lined up with the clock again
   bool audio_open;            // whether an audio device plays
   int audio_buffer_frames;    // frames of one buffer of the device obtained (0 without one)
   uint64_t audio_latency_ns;  // how far the sound plays behind the clock
