@@ -10,11 +10,12 @@
 // Sound: the mixer is rendered up to the current virtual time before every command and at the
 // exit, so the WAV of --audio holds the speaker, the FM chip and the sample channel exactly in
 // virtual time. Without --audio nobody hears the stream: the mixer only passes the time (its
-// commands applied, nothing synthesized), which keeps a run with a card as fast as one without. A sample plays while now < its start + its exact length: HOST_DSP_PLAYING answers
-// for the moment it is called and then takes the time of a status poll, so that a loop waiting
-// on it moves on. The joystick is the scripted one (HEADLESS_SET_JOYSTICK, `joy` lines of the
-// key script); HOST_JOYSTICK is a status poll that reads it after its time has passed. The pad
-// typing keys is the SDL host's matter: here HOST_PAD_AS_KEYS only keeps the flag.
+// commands applied, nothing synthesized), which keeps a run with a card as fast as one without. A
+// sample plays while now < its start + its exact length: HOST_DSP_PLAYING answers for the moment it
+// is called and then takes the time of a status poll, so that a loop waiting on it moves on. The
+// joystick is the scripted one (HEADLESS_SET_JOYSTICK, `joy` lines of the key script);
+// HOST_JOYSTICK is a status poll that reads it after its time has passed. The pad typing keys is
+// the SDL host's matter: here HOST_PAD_AS_KEYS only keeps the flag.
 //
 // Time of day: the start time (--clock) plus the virtual clock plus the frame's read offset;
 // each read takes 10 us of virtual time.

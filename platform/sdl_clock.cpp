@@ -106,8 +106,8 @@ void keep_time(uint64_t now) {
 void keep_time_polling(uint64_t now) {
   const uint64_t k = ticks_at(now);
   if (k <= SHOWN_TICK) return;
-  const bool fits = now - tick_time(k) >= pc::BLANKING_NS &&
-                    tick_time(k + 1) - now > 2 * PRESENT_COST_NS;
+  const bool fits =
+      now - tick_time(k) >= pc::BLANKING_NS && tick_time(k + 1) - now > 2 * PRESENT_COST_NS;
   if (!fits && k == SHOWN_TICK + 1) return;
   SHOWN_TICK = k;
   present(false);

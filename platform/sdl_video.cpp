@@ -119,7 +119,6 @@ const char* gl_renderer_name(SDL_Renderer* renderer) {
   return get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME)) : nullptr;
 }
 
-
 // The picture scaled into the window's own surface, the framebuffer plain (XShm on X11) unless
 // the environment names it and the option did not choose this path.
 void take_software_path(std::string reason, SDL_HintPriority framebuffer_priority) {
@@ -221,11 +220,12 @@ SDL_Renderer* make_renderer() {
   if (SDL_getenv("ZANDORO_VIDEO_DEBUG")) {
     SDL_RendererInfo info;
     const char* gl_name = renderer ? gl_renderer_name(renderer) : nullptr;
-    const char* path = !renderer                                       ? "software"
+    const char* path = !renderer                                   ? "software"
                        : SDL_GetRendererInfo(renderer, &info) == 0 ? info.name
-                                                                       : "?";
-    std::fprintf(stderr, "%s: video: renderer %s (%s%s%s%s)\n", PROGRAM, path, RENDER_REASON.c_str(),
-                 gl_name ? "; OpenGL is \"" : "", gl_name ? gl_name : "", gl_name ? "\"" : "");
+                                                                   : "?";
+    std::fprintf(stderr, "%s: video: renderer %s (%s%s%s%s)\n", PROGRAM, path,
+                 RENDER_REASON.c_str(), gl_name ? "; OpenGL is \"" : "", gl_name ? gl_name : "",
+                 gl_name ? "\"" : "");
   }
   return renderer;
 }
