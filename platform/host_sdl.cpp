@@ -11,14 +11,18 @@
 // device; the window comes with the first HOST_GRAPHICS_MODE. SDL's signal handlers are off:
 // Ctrl+C in the terminal ends the program as any other. SIGTERM (a session ending, a service
 // manager) is taken as the window's close button, at the next pump: the program's own way out.
-// Nothing here starts another process.
+// Nothing here starts another process: with no session bus to be found, libdbus (which SDL
+// asks for one) would start dbus-launch and leave a bus daemon behind, so the bus is declared
+// absent then (DBUS_SESSION_BUS_ADDRESS=disabled:).
 #include "host_sdl.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "host.h"
 #include "host_sdl_internal.h"
@@ -32,6 +36,15 @@ volatile std::sig_atomic_t TERMINATION_ASKED = 0;
 namespace {
 
 void ask_termination(int) { TERMINATION_ASKED = 1; }
+
+// The session bus is named in the environment or lives at its usual place; else there is none.
+void declare_missing_session_bus() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    if (access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return;
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
 
 void shut_down() {
   close_video();
@@ -62,6 +75,7 @@ void HOST_START(int argc, char** argv, const char* program_name, const char* ver
   PROGRAM = program_name;
   parse_options(argc, argv, version);
   FULLSCREEN = START_FULLSCREEN;
+  declare_missing_session_bus();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {

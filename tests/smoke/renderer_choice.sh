@@ -29,8 +29,9 @@ grep -q "unknown renderer 'fast'" "$work/err.txt" || fail "--renderer fast: $(he
 start_xvfb
 unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
 export SDL_AUDIODRIVER=dummy ZANDORO_VIDEO_DEBUG=1
-# Without a session bus libdbus (under SDL) would start dbus-launch, a process of its own.
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+# No session bus: the program must not start one (libdbus would, through dbus-launch).
+unset DBUS_SESSION_BUS_ADDRESS
+export XDG_RUNTIME_DIR="$work"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 tracer=()
 if command -v strace >/dev/null && strace -f -qq -o /dev/null true 2>/dev/null; then
