@@ -1,27 +1,25 @@
-// opl_source.h -- the sound card's FM chip: an OPL2 played by the Nuked OPL3 core of libadplug at
-// the chip's own rate and resampled (speexdsp) to the mixer's rate.
-// Owns the emulated chip, its resampler and the chip samples made but not yet resampled.
+// opl_source.h -- the sound card's FM chip: an OPL2 played by libadplug's Woody OPL core (the one
+// DOSBox plays), run straight at the mixer's rate.
+// Owns the emulated chip.
 //
 // Register writes reach the chip as it is rendered: the mixer renders in runs split at the times
-// of its commands, so a write lands between the runs. The core delays each write by two chip
-// samples after the one before it (40 us, about what a real OPL2 needs between writes). The
-// resampler adds about half a millisecond of delay to the FM output. A chip whose notes are all
-// keyed off and that has put out silence for a whole second is not run again until the next
-// register write (its output could not rise without one), so a quiet chip costs nothing.
-// Silence is the chip's floor: a released operator still puts out 0 and -1 of its 16 bits.
+// of its commands, so a write lands between the runs, at its sample. The core makes the mixer's
+// rate itself (its phase steps are worked out for that rate), so no resampler stands between
+// the chip and the mix. It was chosen over the Nuked OPL3 core, run at the chip's own 49,716 Hz
+// and resampled, by bench/fm_cores_bench: levels, pitch and spectra within 1 dB of Nuked at a
+// twenty-fifth of the cost. A chip whose notes are all keyed off and that has put out silence for
+// a whole second is not run again until the next register write (its output could not rise
+// without one), so a quiet chip costs nothing. The core keeps its rate step in one place shared
+// by every chip of the process, so all of them run at one rate (the mixer's always does).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-class CNemuopl;
-struct SpeexResamplerState_;
+class CWemuopl;
 
 class OplSource {
  public:
-  // The OPL2's sample rate: its 14.318 MHz crystal divided by 288.
-  static constexpr int CHIP_RATE = 49716;
-
   explicit OplSource(int output_rate);
   ~OplSource();
   OplSource(const OplSource&) = delete;
@@ -37,18 +35,12 @@ class OplSource {
   bool resting() const { return rest; }
 
  private:
-  // Runs the chip for n of its samples (at most CHUNK), appending them to waiting.
-  void run_chip(int n);
-
   static constexpr int CHUNK = 512;
 
   int output_rate;
-  std::unique_ptr<CNemuopl> chip;
-  SpeexResamplerState_* resampler;
-  float waiting[2 * CHUNK];  // chip samples not yet taken by the resampler
-  int waiting_count = 0;
-  short stereo[2 * CHUNK];  // one run of the chip: left and right interleaved
+  std::unique_ptr<CWemuopl> chip;
+  short samples[CHUNK];     // one run of the chip
   uint32_t key_bits = 0;    // key-on bits of the nine channels and of the rhythm section
-  uint32_t silent_run = 0;  // chip samples of silence in a row (up to CHIP_RATE)
+  uint32_t silent_run = 0;  // samples of silence in a row (up to a second's worth)
   bool rest = true;         // nothing written since the chip fell silent (or ever)
 };
