@@ -6,7 +6,7 @@
 // frame's read offset (pc.h), so random draws do not keep the schedule's beat. The retrace lasts
 // 2 of the frame's 449 lines and vertical blanking 45 of them (retrace.h), both counted from the
 // tick. Every wait sleeps (clock_nanosleep to an absolute time, the thread's timer slack at its
-// finest, set by HOST_START) and never spins. HOST_WAIT_RETRACE takes the first tick after its
+// finest and its priority high where granted, set by HOST_START) and never spins. HOST_WAIT_RETRACE takes the first tick after its
 // call, shows the picture and sleeps to the tick, pumping the events again as it wakes there, so
 // that a key pressed up to the tick reaches the frame that follows it. A tick that passed while
 // the program was busy is skipped, as on the hardware, so after a stall of any length the next
@@ -19,6 +19,7 @@
 // the tick when that is nearer (and answering for it). A poll leaves the program its blanking
 // interval: it shows a due picture only in the active part of the frame when the drawing fits
 // before the next tick (or after a whole frame without a chance).
+#include <SDL.h>
 #include <sys/prctl.h>
 #include <time.h>
 
@@ -73,8 +74,11 @@ bool status_poll(uint64_t length) {
 }  // namespace
 
 void start_schedule() {
-  // Sleeps end when asked (the default slack of 50 us would show in the frame pacing).
+  // Sleeps end when asked (the default slack of 50 us would show in the frame pacing), and the
+  // thread that keeps the schedule asks for a high priority (granted to root, or by rtkit on a
+  // desktop, quietly refused elsewhere), so that other programs' load delays its waits less.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
   SCHEDULE_ORIGIN = sdl_host::now_ns();
   SHOWN_TICK = 0;
 }
