@@ -10,7 +10,8 @@
 // queued. Ctrl + Pause sends Break (E0 46 E0 C6). Alt+Enter and F11 toggle fullscreen and never
 // reach the game; the Alt key does. Keys held when the window closes are forgotten without
 // releases (a handler may be running then). Losing the focus releases every held key. Pause
-// holds the whole program, the picture still shown at 70 Hz, until the next key press.
+// holds the whole program, the picture still shown at 70 Hz, until the next key press. A SIGTERM
+// (host_sdl.cpp) ends a pause and is taken as the close button at the end of the pump.
 #include <SDL.h>
 
 #include <algorithm>
@@ -149,9 +150,14 @@ void dispatch_events() {
   }
 }
 
-// The machine stands still until the next key press; the picture stays on at 70 Hz.
+// The machine stands still until the next key press (or a SIGTERM); the picture stays on at
+// 70 Hz.
 void hold_paused() {
   while (pc::pause_requested) {
+    if (TERMINATION_ASKED) {
+      pc::pause_requested = false;
+      return;
+    }
     const uint64_t now = sdl_host::now_ns();
     keep_time(now);
     sleep_until(std::min(tick_time(ticks_at(now) + 1), now + MIN_PRESS_NS));
@@ -168,13 +174,13 @@ void pump() {
   SDL_PumpEvents();
   if (PUMP_DEPTH > 0) return;  // inside the key handler: the rest waits for the outer pump
   ++PUMP_DEPTH;
+  dispatch_events();
+  update_pad_keys();
+  if (pc::pause_requested) hold_paused();
   if (TERMINATION_ASKED) {
     TERMINATION_ASKED = 0;
     pc::close_requested();
   }
-  dispatch_events();
-  update_pad_keys();
-  if (pc::pause_requested) hold_paused();
   --PUMP_DEPTH;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # window_smoke.sh PROGRAM -- the display check program in a real window under a private Xvfb:
 # its picture is checked by pixel colours, a typed key must arrive as its scan codes, and F10
-# must end it with status 0 and the farewell line; so must a SIGTERM (the close button's way).
+# must end it with status 0 and the farewell line; so must a SIGTERM (the close button's way),
+# in a pause too.
 set -euo pipefail
 program=$1
 work=$(mktemp -d)
@@ -60,11 +61,17 @@ grep -q "scan 0x44" "$work/out.txt"
 grep -q "Thank you for playing Zandoro!" "$work/out.txt" || { echo "no farewell line" >&2; cat "$work/out.txt" >&2; exit 1; }
 [ "$status" -eq 0 ] || { echo "exit status $status" >&2; cat "$work/err.txt" >&2; exit 1; }
 
-# SIGTERM takes the same way out.
+# SIGTERM takes the same way out, in a pause too.
 "$program" >"$work/out.txt" 2>"$work/err.txt" &
 app=$!
 wait_for_line "$work/out.txt" "ready" 60
+window=$(xdotool search --sync --name '^Zandoro$' | head -1)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key Pause
+sleep 0.5
 kill -TERM "$app"
+for _ in $(seq 1 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && { echo "SIGTERM in a pause: still running 10 s later" >&2; exit 1; }
 status=0
 wait "$app" || status=$?
 app=
