@@ -6,11 +6,11 @@
 // frame's read offset (pc.h), so random draws do not keep the schedule's beat. The retrace lasts
 // 2 of the frame's 449 lines and vertical blanking 45 of them (retrace.h), both counted from the
 // tick. Every wait sleeps (clock_nanosleep to an absolute time, the thread's timer slack at its
-// finest and its priority high where granted, set by HOST_START) and never spins. HOST_WAIT_RETRACE takes the first tick after its
-// call, shows the picture and sleeps to the tick, pumping the events again as it wakes there, so
-// that a key pressed up to the tick reaches the frame that follows it. A tick that passed while
-// the program was busy is skipped, as on the hardware, so after a stall of any length the next
-// return is the first tick from now: nothing is caught up, no burst of returns.
+// finest and its priority high where granted, set by HOST_START) and never spins. HOST_WAIT_RETRACE
+// takes the first tick after its call, shows the picture and sleeps to the tick, pumping the events
+// again as it wakes there, so that a key pressed up to the tick reaches the frame that follows it.
+// A tick that passed while the program was busy is skipped, as on the hardware, so after a stall of
+// any length the next return is the first tick from now: nothing is caught up, no burst of returns.
 //
 // Every wait that sees a tick pass shows that retrace's picture, so the window gets one picture
 // every retrace, changed or not. A status poll answers for the moment it is asked: inside its
