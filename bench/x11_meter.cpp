@@ -378,7 +378,10 @@ int frames(int argc, char** argv) {
   XDamageCreate(d, w, XDamageReportRawRectangles);
   XSync(d, False);
 
+  // The first frame seen is left out: its damage may have been made while the meter set up, so
+  // that its interval to the next comes out short (seen: 2 to 12 ms for a 14.3 ms frame).
   std::vector<uint64_t> starts;
+  bool first_frame_seen = false;
   uint64_t last_event = 0;
   const uint64_t begin = now_ns(), end = begin + static_cast<uint64_t>(seconds * 1e9);
   while (wait_for_event(d, end)) {
@@ -387,13 +390,17 @@ int frames(int argc, char** argv) {
     if (e.type == DestroyNotify) fail("the window went away");
     if (e.type != damage_notify) continue;
     const uint64_t t = now_ns();
-    if (starts.empty() || t - last_event > coalesce_ms * 1e6) starts.push_back(t);
+    const bool new_frame = last_event == 0 || t - last_event > coalesce_ms * 1e6;
     last_event = t;
+    if (!new_frame) continue;
+    if (first_frame_seen) starts.push_back(t);
+    first_frame_seen = true;
   }
   const double wall = (now_ns() - begin) / 1e9;
 
   std::vector<double> gaps;
   for (size_t i = 1; i < starts.size(); ++i) gaps.push_back((starts[i] - starts[i - 1]) / 1e6);
+
   double mean = 0, sd = 0, max = 0;
   int late = 0;
   if (!gaps.empty()) {
