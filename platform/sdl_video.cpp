@@ -1,10 +1,12 @@
 // sdl_video.cpp -- the SDL host's display: the window, the choice of its renderer, the picture
 // presented, full screen. Owns the window, its renderer or surface, and the pictures shown.
 //
-// The picture is handed to the window at every retrace, changed or not (70 pictures a second
-// on a still screen too); it is scaled again only when it changed, the window was resized or
-// exposed, or a mode was set. It fills the 4:3 letterbox, the bars black. The window is high-DPI
-// aware (pixels count, not points), vsync is off, and it shows the desktop icon's picture.
+// On the software path the picture is handed to the window at every retrace, changed or not (70
+// pictures a second on a still screen too), and scaled again only when it changed, the window was
+// resized or exposed, or a mode was set. The accelerated path presents only such a picture: the
+// GPU keeps showing the last one, and a software OpenGL would spend a core repeating it. It fills
+// the 4:3 letterbox, the bars black. The window is high-DPI aware (pixels count, not points), vsync
+// is off, and it shows the desktop icon's picture.
 //
 // Two ways of drawing it. The software path: no SDL renderer; the picture is scaled
 // sharp-bilinear (picture_scaler.h: hard pixels, at most one blended pixel between two game
@@ -392,10 +394,10 @@ void draw_to_surface(bool changed, bool redraw) {
   }
 }
 
-// The accelerated path: the texture uploaded when the picture changed, then drawn through the
-// prescaled target into the letterbox.
-void draw_with_renderer(bool changed) {
-  if (changed) SDL_UpdateTexture(SCREEN, nullptr, FRAME_SHOWN, SCREEN_W * 4);
+// The accelerated path: the texture uploaded, then drawn through the prescaled target into the
+// letterbox.
+void draw_with_renderer() {
+  SDL_UpdateTexture(SCREEN, nullptr, FRAME_SHOWN, SCREEN_W * 4);
   int out_w = 0, out_h = 0;
   if (SDL_GetRendererOutputSize(RENDERER, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0) return;
   const SDL_Rect shown = letterbox(out_w, out_h);
@@ -433,7 +435,7 @@ void draw_with_renderer(bool changed) {
 void draw_frame(bool changed, bool redraw) {
   const uint64_t begin = sdl_host::now_ns();
   if (RENDERER) {
-    draw_with_renderer(changed || redraw);
+    draw_with_renderer();
   } else {
     draw_to_surface(changed, redraw);
   }
@@ -452,6 +454,7 @@ void present(bool force) {
       redraw || std::memcmp(FRAME_NEW, FRAME_SHOWN, sizeof(uint32_t) * SCREEN_PIXELS) != 0;
   if (changed) std::swap(FRAME_NEW, FRAME_SHOWN);
   DIRTY = false;
+  if (RENDERER && !changed) return;
   draw_frame(changed, redraw);
 }
 
