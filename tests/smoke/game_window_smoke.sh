@@ -10,12 +10,7 @@ program=$(realpath "$1")
 run_dir=$2
 work=$(mktemp -d)
 . "$(dirname "$0")/xvfb_session.sh"
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  stop_xvfb
-  [ -n "${KEEP_SMOKE:-}" ] && cp -r "$work" "${TMPDIR:-/tmp}/smoke-kept"; rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_session EXIT
 
 cp "$run_dir"/*.znd "$work/"
 start_xvfb

@@ -8,12 +8,7 @@ set -euo pipefail
 program=$(realpath "$1")
 work=$(mktemp -d)
 . "$(dirname "$0")/xvfb_session.sh"
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_session EXIT
 fail() {
   echo "renderer choice: $*" >&2
   exit 1

@@ -7,12 +7,7 @@ set -euo pipefail
 program=$1
 work=$(mktemp -d)
 . "$(dirname "$0")/xvfb_session.sh"
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_session EXIT
 
 start_xvfb
 # The plain XShm path, as on a machine without a GPU; no sound device is needed.

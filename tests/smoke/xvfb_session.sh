@@ -1,5 +1,5 @@
 # xvfb_session.sh -- sourced by the real-window tests: starts a private Xvfb server and offers
-# helpers to read pixels of a window's screenshot. Cleans up on exit.
+# helpers to read pixels of a window's screenshot, and end_session to clean up on exit.
 
 start_xvfb() {
   local n
@@ -23,6 +23,18 @@ start_xvfb() {
 
 stop_xvfb() {
   if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+}
+
+# end_session: a window test's cleanup (trap it on EXIT): the program under test ($app) killed,
+# Xvfb stopped, the work folder ($work) removed, copied first to $TMPDIR/smoke-kept (/tmp without
+# TMPDIR) when KEEP_SMOKE is set.
+end_session() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  stop_xvfb
+  if [ -n "${work:-}" ]; then
+    [ -n "${KEEP_SMOKE:-}" ] && cp -r "$work" "${TMPDIR:-/tmp}/smoke-kept"
+    rm -rf "$work"
+  fi
 }
 
 # wait_for_line FILE TEXT SECONDS: waits until FILE has a line containing TEXT.
