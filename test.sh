@@ -2,7 +2,7 @@
 # test.sh -- installs what is missing, builds everything and runs every test: the normal build
 # (unit tests, end-to-end tests, the real-window smoke test), Release builds with gcc and with
 # clang (built, not run: optimisation brings warnings of its own), the whole suite again under
-# ASan + UBSan, then the fuzz targets (clang, libFuzzer): every seed, and FUZZ_SECONDS of
+# ASan + UBSan, then the same games in all four trees compared byte for byte, then the fuzz targets (clang, libFuzzer): every seed, and FUZZ_SECONDS of
 # fuzzing each (default 60). Every build treats warnings as errors; after the normal build the
 # layout is checked against .clang-format and the sources against .clang-tidy's checks.
 set -euo pipefail
@@ -24,6 +24,9 @@ scripts/build.sh build-sanitize -DZANDORO_WERROR=ON -DZANDORO_SANITIZE=ON -DZAND
   -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# The same games played in every tree, compared byte for byte.
+python3 tests/e2e/determinism.py build build-release-gcc build-release-clang build-sanitize
 
 scripts/build.sh build-fuzz -DZANDORO_WERROR=ON -DZANDORO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
