@@ -7,6 +7,8 @@
 // render() is called by the audio thread (SDL host) or in step with virtual time (headless
 // host); post() holds a lock only for a push, render() only for a copy of the queue. A sample's
 // data travel in an immutable shared buffer, so the audio thread never waits for the game's.
+// post() is the only call for another thread than the one that renders: skip() and the getters
+// of the sources' state belong to that one (tests/tsan runs ThreadSanitizer over the two).
 //
 // Loudness: the speaker's square wave peaks at 0.25 of full scale; a full-scale sample at 0.3; the
 // FM chip's 16-bit output is scaled so that one loud note (a carrier at full level) peaks near

@@ -203,6 +203,52 @@ TEST(SdlSound, CardWithADeviceAndSamplesTimedOnTheClock) {
   EXPECT_FALSE(HOST_DSP_PLAYING());
 }
 
+TEST(SdlSound, GameCallsSoundWhileTheCallbackRendersOnSdlsThread) {
+  // A third of a second of every sound call, one a millisecond, while SDL's audio thread renders
+  // a buffer every 21 ms: under ThreadSanitizer (tests/tsan) an unordered access fails it.
+  static uint8_t wave[2205];  // 200 ms of a 230 Hz square
+  for (size_t i = 0; i < sizeof wave; ++i) wave[i] = (i / 24) % 2 ? 0 : 255;
+  const HOST_PCM_SEGMENT segment = {wave, sizeof wave, 11025};
+  const uint8_t voice[][2] = {{0x20, 0x21}, {0x23, 0x21}, {0x40, 0x3F}, {0x43, 0x00}, {0x60, 0xF0},
+                              {0x63, 0xF0}, {0x80, 0x0F}, {0x83, 0x0F}, {0xC0, 0x00}};
+  for (const auto& w : voice) HOST_OPL_WRITE(w[0], w[1]);
+  for (int ms = 0; ms < 320; ++ms) {
+    const auto step = static_cast<uint8_t>(ms);
+    switch (ms % 8) {
+      case 0:
+        HOST_SPEAKER_TONE(200u + 10u * step);
+        break;
+      case 1:
+        HOST_OPL_WRITE(0xA0, step);
+        HOST_OPL_WRITE(0xB0, 0x32);
+        break;
+      case 2:
+        HOST_DSP_PLAY(&segment, 1);
+        EXPECT_TRUE(HOST_DSP_PLAYING()) << ms;
+        break;
+      case 3:
+        HOST_SET_LEVELS(step % 16, 15 - step % 16);
+        break;
+      case 4:
+        HOST_SPEAKER_OFF();
+        break;
+      case 5:
+        HOST_OPL_WRITE(0xB0, 0x12);
+        break;
+      case 6:
+        if (ms % 32 == 6) {
+          HOST_DSP_STOP();
+          EXPECT_FALSE(HOST_DSP_PLAYING()) << ms;
+        }
+        break;
+    }
+    HOST_DELAY_MS(1);
+  }
+  HOST_DSP_STOP();
+  HOST_SET_LEVELS(15, 15);
+  EXPECT_TRUE(sdl_host::stats().audio_open);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
