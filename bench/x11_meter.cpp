@@ -511,7 +511,10 @@ int latency(int argc, char** argv) {
   }
 
   std::string list;
-  for (double v : times) list += (list.empty() ? "" : ",") + std::to_string(v).substr(0, 6);
+  for (double v : times) {
+    if (!list.empty()) list += ',';
+    list.append(std::to_string(v), 0, 6);
+  }
   std::printf(
       "trials=%d missed=%d median_ms=%.3f p90_ms=%.3f min_ms=%.3f max_ms=%.3f times_ms=%s\n",
       trials, missed, percentile(times, 0.5), percentile(times, 0.9), percentile(times, 0),
