@@ -6,17 +6,24 @@
 //   sdl_input.cpp    the event pump, the keyboard, the focus, the pause
 //   sdl_audio.cpp    the audio device and the mixer: speaker, FM chip, sample channel
 //   sdl_pad.cpp      the game pad: the joystick, and the keys it types
+//   sdl_x11_watch.cpp  the window taken away under the program (X11)
 //
 // HOST_START reads the options, starts SDL's events and game pads, the schedule and the audio
-// device; the window comes with the first HOST_GRAPHICS_MODE. SDL's signal handlers are off:
-// Ctrl+C in the terminal ends the program as any other. SIGTERM (a session ending, a service
-// manager) is taken as the window's close button, at the next pump: the program's own way out.
+// device; the window comes with the first HOST_GRAPHICS_MODE. SDL's signal handlers are off; the
+// host's own take SIGINT (Ctrl+C in the terminal) and SIGTERM (a session ending, a service
+// manager) as the window's close button, at the next pump: the program's own way out, the F10
+// path. The handler only sets a flag, so nothing is cut short where it lands: the program goes on
+// to its next pump (every wait and key poll has one; a save of the high-score table has none, so
+// it is always finished first). System calls it interrupts are restarted. A SIGINT that was
+// ignored when the program started (a background job of a script) stays ignored. SIGQUIT
+// (Ctrl+\) still ends the program at once, for one that no longer pumps.
 // Nothing here starts another process: with no session bus to be found, libdbus (which SDL
 // asks for one) would start dbus-launch and leave a bus daemon behind, so the bus is declared
 // absent then (DBUS_SESSION_BUS_ADDRESS=disabled:).
 #include "host_sdl.h"
 
 #include <SDL.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -37,6 +44,19 @@ namespace {
 
 void ask_termination(int) { TERMINATION_ASKED = 1; }
 
+// SIGINT and SIGTERM set the flag; a SIGINT ignored from the start is left so.
+void take_termination_signals() {
+  struct sigaction ask = {};
+  ask.sa_handler = ask_termination;
+  ask.sa_flags = SA_RESTART;
+  sigemptyset(&ask.sa_mask);
+  struct sigaction before = {};
+  if (sigaction(SIGINT, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
+    sigaction(SIGINT, &ask, nullptr);
+  }
+  sigaction(SIGTERM, &ask, nullptr);
+}
+
 // The session bus is named in the environment or lives at its usual place; else there is none.
 void declare_missing_session_bus() {
   if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
@@ -47,10 +67,13 @@ void declare_missing_session_bus() {
 }
 
 void shut_down() {
-  close_video();
+  const bool video_ends = close_video();
   close_audio();
   close_pad();  // no releases: the program is ending
-  if (SDL_UP) SDL_Quit();
+  if (SDL_UP) {
+    close_input();
+    if (video_ends) SDL_Quit();
+  }
   SDL_UP = false;
 }
 
@@ -83,8 +106,9 @@ void HOST_START(int argc, char** argv, const char* program_name, const char* ver
     std::exit(1);
   }
   SDL_UP = true;
+  start_input();
   std::atexit(shut_down);
-  std::signal(SIGTERM, ask_termination);
+  take_termination_signals();
   // Game pads: none is needed; those there now come as device events at the first pump.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);

@@ -8,13 +8,15 @@
 #include "host_sdl.h"
 #include "retrace.h"
 
+struct SDL_Window;
+
 namespace sdl_internal {
 
 // ---- The host's life (host_sdl.cpp) ----
 
 // SDL is initialised (HOST_START until HOST_EXIT).
 extern bool SDL_UP;
-// A SIGTERM came; the pump takes it as the close button.
+// A SIGINT or SIGTERM came; the pump takes it as the close button.
 extern volatile std::sig_atomic_t TERMINATION_ASKED;
 
 // ---- Options (sdl_options.cpp) ----
@@ -63,13 +65,26 @@ extern uint64_t PRESENT_COST_NS;
 void present(bool force);
 void toggle_fullscreen();
 void close_window();
-// The window closed, SDL's video ends with SDL.
-void close_video();
+// The window closed, SDL's video ends with SDL; false when it must not be shut down (its
+// connection to the display was lost).
+bool close_video();
 // The renderer lost its targets (the picture must be drawn again), or its device (its textures
 // too must be made again).
 void render_targets_reset();
 void render_device_reset();
 void video_stats(sdl_host::Stats* stats);
+
+// ---- The window taken away (sdl_x11_watch.cpp) ----
+
+// Watches an X11 window for its end (nothing on another video driver); forgets it when closed.
+void watch_x11_window(SDL_Window* window);
+void forget_x11_window();
+// Null while the window is there; once something outside took it away (another program
+// destroyed it, the display's connection was lost), what happened, for a message. The pump then
+// takes it as the close button.
+const char* window_lost();
+// The display's connection is gone: SDL must not be asked to close anything.
+bool display_connection_lost();
 
 // ---- Events and keyboard (sdl_input.cpp) ----
 
@@ -78,6 +93,10 @@ extern int PUMP_DEPTH;
 // Whether the window has the keyboard focus (the pad types only then).
 extern bool WINDOW_FOCUSED;
 
+// Starts watching SDL's queue for the ways out (after SDL's events are up); stops it, printing
+// the figures ZANDORO_INPUT_DEBUG asks for.
+void start_input();
+void close_input();
 // One pump of the events: keys, window, pads; holds a pause until the next key press.
 void pump();
 // The window closed: its held keys are forgotten without releases, its events dropped.

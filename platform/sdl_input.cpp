@@ -2,19 +2,36 @@
 // the pause. Owns the keys held down and the pump's state.
 //
 // SDL scancodes become scan code set 1 bytes (sdl_keymap); printable characters come from SDL's
-// text input and are filed with the scan code of the key just pressed. A key event that follows
-// a press waits until the press is 30 ms old: a key tapped by a program (press and release in
-// the same instant) stays down for two frames, so that a frame loop reading the key table or the
-// type-ahead buffer sees it, as it would see a finger on a real keyboard. A pump from inside the
+// text input and are filed with the scan code of the key just pressed. A pump from inside the
 // key handler (the F10 routine waits retraces) presents and keeps time but leaves further events
 // queued. Ctrl + Pause sends Break (E0 46 E0 C6). Alt+Enter and F11 toggle fullscreen and never
 // reach the game; the Alt key does. Keys held when the window closes are forgotten without
 // releases (a handler may be running then). Losing the focus releases every held key. Pause
-// holds the whole program, the picture still shown at 70 Hz, until the next key press. A SIGTERM
-// (host_sdl.cpp) ends a pause and is taken as the close button at the end of the pump.
+// holds the whole program, the picture still shown at 70 Hz, until the next key press. A SIGINT
+// or SIGTERM (host_sdl.cpp), or the window lost under the program (sdl_video.cpp), ends a pause
+// and is taken as the close button at the end of the pump.
+//
+// The hold. The game reads the key table once a frame and the type-ahead buffer keeps one key,
+// so a key tapped by a program (press and release in the same instant) would come and go
+// unseen, and two letters typed within a frame would keep only the second. So a key event that
+// follows a press stays queued until the press is 30 ms old: a tap stays down for two frames, as
+// a finger on a real keyboard, and the letters of a name come to the name entry one by one.
+// Events are never reordered. What the hold may not do is make input wait behind a backlog:
+//   - a key event queued 43 ms (three retraces) ago goes at once, hold or not, and takes with it
+//     whatever stands before it, so no key waits longer than that whatever came before it; in a
+//     storm of events the presses and releases of that backlog reach the game together, and a
+//     tap among them may go unseen, as keys typed faster than the game reads them;
+//   - while the close button or an F10 press (the game's way out) is queued, nothing waits: the
+//     events before it go at once and it acts at this pump, within the frame.
+// Typing at a person's speed (a letter every 50 ms or slower) never meets either rule.
+// ZANDORO_INPUT_DEBUG=1 prints at the end how many key events came, how many went before their
+// hold was over, and the longest any waited, in retraces.
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host.h"
@@ -31,11 +48,56 @@ namespace {
 
 // How long a delivered key press keeps the following key events queued.
 constexpr uint64_t MIN_PRESS_NS = 30000000;
+// The longest a key event stays queued for a hold: three retraces.
+constexpr Uint32 MAX_KEY_WAIT_MS = 43;
 
 // Key events stay queued until then (a press is held down at least MIN_PRESS_NS).
 uint64_t KEY_EVENTS_FROM = 0;
 // Which keys the game has been told are down, by SDL scancode.
 bool HELD[SDL_NUM_SCANCODES];
+
+// Queued events that nothing may keep waiting (is_urgent): counted by an event watch as SDL
+// queues them (on any thread), and down again as the pump takes them.
+std::atomic<int> URGENT_QUEUED{0};
+
+// For ZANDORO_INPUT_DEBUG: key events delivered, those that went before their hold was over,
+// and the longest wait of one, in retraces.
+bool INPUT_DEBUG = false;
+uint64_t KEY_EVENTS = 0, HOLDS_CUT = 0, LONGEST_WAIT = 0;
+
+// The close button and a press of F10: the ways out, which act within the frame.
+bool is_urgent(const SDL_Event& event) {
+  return event.type == SDL_QUIT ||
+         (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F10);
+}
+
+int SDLCALL count_urgent(void*, SDL_Event* event) {
+  if (is_urgent(*event)) ++URGENT_QUEUED;
+  return 0;
+}
+
+bool is_key_event(const SDL_Event& event) {
+  return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+}
+
+// How long a queued event has been in SDL's queue, in ms (SDL stamps it as it queues it).
+Uint32 queued_ms(const SDL_Event& event) { return SDL_GetTicks() - event.common.timestamp; }
+
+// Whether a key event at the head of the queue stays there: while the last press is younger
+// than MIN_PRESS_NS, unless it has waited its longest or a way out is queued behind it.
+bool held_back(const SDL_Event& event) {
+  return sdl_host::now_ns() < KEY_EVENTS_FROM && URGENT_QUEUED.load() == 0 &&
+         queued_ms(event) < MAX_KEY_WAIT_MS;
+}
+
+// Counts a key event taken from the queue, for ZANDORO_INPUT_DEBUG.
+void count_key_event(const SDL_Event& event) {
+  const uint64_t now = sdl_host::now_ns();
+  const uint64_t waited_ns = static_cast<uint64_t>(queued_ms(event)) * 1000000;
+  ++KEY_EVENTS;
+  if (now < KEY_EVENTS_FROM) ++HOLDS_CUT;
+  LONGEST_WAIT = std::max(LONGEST_WAIT, ticks_at(now) - ticks_at(now - std::min(now, waited_ns)));
+}
 
 void deliver_release(SDL_Scancode scancode) {
   HELD[scancode] = false;
@@ -134,27 +196,30 @@ void handle_event(const SDL_Event& event) {
   }
 }
 
-// Takes the queued events in order. A key event stays queued while the last press is younger
-// than MIN_PRESS_NS; after an event that asked for a pause the rest waits for the pause loop.
+// Takes the queued events in order, a key event only once held_back lets it go; after an event
+// that asked for a pause the rest waits for the pause loop.
 void dispatch_events() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-    if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) &&
-        sdl_host::now_ns() < KEY_EVENTS_FROM) {
-      return;
-    }
+    if (is_key_event(event) && held_back(event)) return;
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return;
+    if (is_urgent(event)) --URGENT_QUEUED;
+    if (is_key_event(event)) count_key_event(event);
     const bool was_paused = pc::pause_requested;
     handle_event(event);
     if (!was_paused && pc::pause_requested) return;
   }
+  URGENT_QUEUED = 0;  // none is queued (one SDL dropped from a full queue was counted all the same)
 }
 
-// The machine stands still until the next key press (or a SIGTERM); the picture stays on at
+// Whether something outside asks the program to end: a signal, or the window lost.
+bool end_asked() { return TERMINATION_ASKED || window_lost(); }
+
+// The machine stands still until the next key press (or an end asked); the picture stays on at
 // 70 Hz.
 void hold_paused() {
   while (pc::pause_requested) {
-    if (TERMINATION_ASKED) {
+    if (end_asked()) {
       pc::pause_requested = false;
       return;
     }
@@ -169,6 +234,24 @@ void hold_paused() {
 
 }  // namespace
 
+void start_input() {
+  INPUT_DEBUG = std::getenv("ZANDORO_INPUT_DEBUG") != nullptr;
+  SDL_AddEventWatch(count_urgent, nullptr);
+}
+
+void close_input() {
+  SDL_DelEventWatch(count_urgent, nullptr);
+  if (INPUT_DEBUG) {
+    std::fprintf(stderr,
+                 "%s: input: %llu key events, %llu before their hold was over, the longest wait "
+                 "%llu retraces\n",
+                 PROGRAM, static_cast<unsigned long long>(KEY_EVENTS),
+                 static_cast<unsigned long long>(HOLDS_CUT),
+                 static_cast<unsigned long long>(LONGEST_WAIT));
+  }
+  INPUT_DEBUG = false;
+}
+
 void pump() {
   if (!SDL_UP) return;
   SDL_PumpEvents();
@@ -177,7 +260,11 @@ void pump() {
   dispatch_events();
   update_pad_keys();
   if (pc::pause_requested) hold_paused();
-  if (TERMINATION_ASKED) {
+  if (end_asked()) {
+    static bool told = false;
+    const char* lost = window_lost();
+    if (lost && !told) std::fprintf(stderr, "%s: %s; ending as F10 does\n", PROGRAM, lost);
+    told = told || lost;
     TERMINATION_ASKED = 0;
     pc::close_requested();
   }
@@ -189,6 +276,7 @@ void pump() {
 void forget_window_keys() {
   std::memset(HELD, 0, sizeof HELD);
   SDL_FlushEvents(SDL_WINDOWEVENT, SDL_MOUSEWHEEL);
+  URGENT_QUEUED = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT);
 }
 
 }  // namespace sdl_internal

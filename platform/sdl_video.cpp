@@ -33,6 +33,10 @@
 //
 // With no display server SDL falls through to drivers that show nothing; they are taken only
 // when SDL_VIDEODRIVER names them, otherwise the program says "cannot open the display".
+//
+// The window taken away (sdl_x11_watch.cpp): once another program destroyed it or the display's
+// connection was lost, nothing more is drawn; without a connection the window is dropped without
+// a word to SDL, and SDL's video is never shut down (both would wait for the server forever).
 #include <SDL.h>
 #include <dirent.h>
 #include <unistd.h>
@@ -321,6 +325,7 @@ void open_window() {
   }
   SDL_ShowCursor(FULLSCREEN ? SDL_DISABLE : SDL_ENABLE);
   SDL_StartTextInput();
+  watch_x11_window(WINDOW);
   DIRTY = true;
 }
 
@@ -447,7 +452,7 @@ void draw_frame(bool changed, bool redraw) {
 }  // namespace
 
 void present(bool force) {
-  if (!WINDOW) return;
+  if (!WINDOW || window_lost()) return;
   pc::render_argb(FRAME_NEW);
   const bool redraw = force || DIRTY;
   const bool changed =
@@ -460,26 +465,33 @@ void present(bool force) {
 
 void close_window() {
   if (!WINDOW) return;
-  destroy_textures();
+  if (display_connection_lost()) {  // SDL would wait for the server: what it holds is left to the exit
+    SCALED = SCREEN = nullptr;
+    SCALED_W = SCALED_H = 0;
+  } else {
+    destroy_textures();
+    if (RENDERER) SDL_DestroyRenderer(RENDERER);
+    SDL_DestroyWindow(WINDOW);
+  }
   if (CONVERTED) SDL_FreeSurface(CONVERTED);
   CONVERTED = nullptr;
   SCALER.set_size(0, 0);
   LAST_SURFACE = nullptr;
-  if (RENDERER) SDL_DestroyRenderer(RENDERER);
-  SDL_DestroyWindow(WINDOW);
   RENDERER = nullptr;
   WINDOW = nullptr;
+  forget_x11_window();
   RENDERER_NAME[0] = '\0';
   forget_window_keys();
 }
 
-void close_video() {
+bool close_video() {
   close_window();
   VIDEO_UP = false;
+  return !display_connection_lost();
 }
 
 void toggle_fullscreen() {
-  if (!WINDOW) return;
+  if (!WINDOW || window_lost()) return;
   FULLSCREEN = !FULLSCREEN;
   SDL_SetWindowFullscreen(WINDOW, FULLSCREEN ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_ShowCursor(FULLSCREEN ? SDL_DISABLE : SDL_ENABLE);

@@ -10,23 +10,12 @@ program=$(realpath "$1")
 run_dir=$2
 work=$(mktemp -d)
 . "$(dirname "$0")/xvfb_session.sh"
+. "$(dirname "$0")/game_session.sh"
 trap end_session EXIT
 
-cp "$run_dir"/*.znd "$work/"
 start_xvfb
-export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
-export XDG_DATA_HOME="$work/share"  # the table goes there, not into the tester's home
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-(cd "$work" && exec "$program" --window 640x480) >"$work/out.txt" 2>"$work/err.txt" &
-app=$!
-window=$(timeout 30 xdotool search --sync --name "^Zandoro$" | head -1) || { echo "no window" >&2; cat "$work/out.txt" "$work/err.txt" >&2; exit 1; }
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+start_game "$program" "$run_dir"
 
-# shot NAME: a screenshot of the window scaled to the game's 320 x 200 pixels.
-shot() {
-  import -window "$window" "$work/raw.png"
-  convert "$work/raw.png" -filter point -resize '320x200!' "$work/$1.png"
-}
 # differs A B X Y W H: whether the region differs between two screenshots.
 differs() {
   local n
@@ -72,17 +61,6 @@ until_tibbo() {
   exit 1
 }
 
-# picture_shown: waits for a picture that is not black (a few seconds at most).
-picture_shown() {
-  for i in $(seq 1 40); do
-    sleep 0.5
-    shot start
-    [ "$(convert "$work/start.png" -format '%[fx:mean>0.05]' info:)" = 1 ] && return 0
-  done
-  echo "blank screen" >&2
-  exit 1
-}
-
 # The title comes first; F1 starts a game: the title fades out, then the status bar's frame
 # and the first round's picture fade in.
 picture_shown
@@ -113,9 +91,5 @@ until_tibbo "Tibbo at the left wall" -lt 20 xdotool keydown Left sleep 2 keyup L
 until_tibbo "Tibbo at the right wall" -gt 280 xdotool keydown Right sleep 2 keyup Right
 
 xdotool key F10
-status=0
-wait "$app" || status=$?
-app=
-grep -q "Thank you for playing Zandoro!" "$work/out.txt" || { echo "no farewell line" >&2; cat "$work/out.txt" "$work/err.txt" >&2; exit 1; }
-[ "$status" -eq 0 ] || { echo "exit status $status" >&2; cat "$work/err.txt" >&2; exit 1; }
+game_ended "F10" 60
 echo "game window smoke test passed"
