@@ -465,7 +465,7 @@ void present(bool force) {
 
 void close_window() {
   if (!WINDOW) return;
-  if (display_connection_lost()) {  // SDL would wait for the server: what it holds is left to the exit
+  if (display_connection_lost()) {  // SDL would wait for the server: its objects go with the exit
     SCALED = SCREEN = nullptr;
     SCALED_W = SCALED_H = 0;
   } else {
