@@ -1,11 +1,10 @@
 // script.cpp -- the demonstration scripts: playing recorded keys into GR_KEYS once per frame,
 // recording them from the keyboard, and the file scripts.znd that holds all seven.
-// Owns DEMO_SCRIPTS and the state of the player and the recorder.
+// Owns DEMO_SCRIPTS, the state of the player and the recorder, and the file calls it uses.
 #include "script.h"
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "file_io.h"
 #include "host.h"
@@ -21,6 +20,9 @@ uint8_t LAST_KEY_RECORDED = 0;
 
 namespace {
 
+constexpr script_file_ops SYSTEM_OPS = {HOST_FILE_OPEN, HOST_FILE_READ, HOST_FILE_WRITE,
+                                        HOST_FILE_CLOSE};
+
 // The demonstrations' file, in the data folder.
 const char* SCRIPT_FILE() { return HOST_DATA_FILE("scripts.znd"); }
 constexpr uint8_t PAUSE_KEY = KEY_P;  // the code a pause entry holds
@@ -34,13 +36,15 @@ void SPEAKER_SIGNAL(unsigned hz, unsigned ms) {
 
 // The file image of DEMO_SCRIPTS, and back.
 void SCRIPTS_TO_BYTES(uint8_t* bytes) {
+  auto put = [&bytes](int16_t field) {
+    const auto value = static_cast<uint16_t>(field);
+    *bytes++ = static_cast<uint8_t>(value & 0xFF);
+    *bytes++ = static_cast<uint8_t>(value >> 8);
+  };
   for (const auto& one : DEMO_SCRIPTS) {
     for (const script& entry : one) {
-      for (const int16_t field : {entry.key, entry.cycles}) {
-        const auto value = static_cast<uint16_t>(field);
-        *bytes++ = static_cast<uint8_t>(value & 0xFF);
-        *bytes++ = static_cast<uint8_t>(value >> 8);
-      }
+      put(entry.key);
+      put(entry.cycles);
     }
   }
 }
@@ -132,8 +136,12 @@ void RECORDING_STEP(script* the_script) {
 
 }  // namespace
 
+script_file_ops SCRIPT_FILE_OPS = SYSTEM_OPS;
+
+script_file_ops SCRIPT_SYSTEM_OPS() { return SYSTEM_OPS; }
+
 void LOAD_ALL_SCRIPTS() {
-  const int file = HOST_FILE_OPEN(SCRIPT_FILE(), HOST_FILE_READ_ONLY, 0);
+  const int file = SCRIPT_FILE_OPS.open(SCRIPT_FILE(), HOST_FILE_READ_ONLY, 0);
   if (file < 0) {
     std::perror("Error");
     return;
@@ -141,8 +149,8 @@ void LOAD_ALL_SCRIPTS() {
   // Bytes the file does not reach keep the values the scripts have now.
   uint8_t bytes[SCRIPT_FILE_SIZE];
   SCRIPTS_TO_BYTES(bytes);
-  if (READ_FULLY(file, bytes, sizeof bytes) < 0) std::perror("Error");
-  HOST_FILE_CLOSE(file);
+  if (READ_FULLY(file, bytes, sizeof bytes, SCRIPT_FILE_OPS.read) < 0) std::perror("Error");
+  SCRIPT_FILE_OPS.close(file);
   SCRIPTS_FROM_BYTES(bytes);
 }
 
@@ -188,15 +196,16 @@ void STOP_RECORDING() {
 }
 
 void SAVE_ALL_SCRIPTS() {
-  const int file = HOST_FILE_OPEN(SCRIPT_FILE(), HOST_FILE_READ_WRITE | HOST_FILE_CREATE, 0666);
+  const int file =
+      SCRIPT_FILE_OPS.open(SCRIPT_FILE(), HOST_FILE_READ_WRITE | HOST_FILE_CREATE, 0666);
   if (file < 0) {
     std::perror("Error");
   } else {
     uint8_t bytes[SCRIPT_FILE_SIZE];
     SCRIPTS_TO_BYTES(bytes);
-    const bool written = WRITE_FULLY(file, bytes, sizeof bytes);
+    const bool written = WRITE_FULLY(file, bytes, sizeof bytes, SCRIPT_FILE_OPS.write);
     if (!written) std::perror("Error");
-    if (HOST_FILE_CLOSE(file) != 0 && written) std::perror("Error");
+    if (SCRIPT_FILE_OPS.close(file) != 0 && written) std::perror("Error");
   }
   SPEAKER_SIGNAL(2500, 1500);
 }

@@ -1,6 +1,6 @@
 // script.h -- the demonstration scripts: playing recorded keys into GR_KEYS once per frame,
 // recording them from the keyboard, and the file scripts.znd that holds all seven.
-// Owns DEMO_SCRIPTS and the state of the player and the recorder.
+// Owns DEMO_SCRIPTS, the state of the player and the recorder, and the file calls it uses.
 //
 // A script is 75 (key, cycles) entries; an entry holds its key down for `cycles` frames and
 // releases it in the frame after, so it lasts cycles + 1 frames. A pause is recorded as the P
@@ -29,6 +29,7 @@
 // settings, and hold the program for their length.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // One entry of a script: the scan code held (0 to 127; 0x19, P, for a pause) and the frames
@@ -74,3 +75,16 @@ void RECORD_SCRIPT(unsigned char level_in);
 void STOP_RECORDING();
 // Writes DEMO_SCRIPTS to scripts.znd in the data folder, then the 2500 Hz signal.
 void SAVE_ALL_SCRIPTS();
+
+// The file calls scripts.znd is loaded and saved with; the defaults are the host's. A test or
+// fuzz target puts its own here to hand the loader a file held in memory. Each call works as the
+// host's call of that name (-1 with errno set on failure).
+struct script_file_ops {
+  int (*open)(const char* path, unsigned how, unsigned permissions);
+  long (*read)(int fd, void* buffer, size_t count);
+  long (*write)(int fd, const void* buffer, size_t count);
+  int (*close)(int fd);
+};
+extern script_file_ops SCRIPT_FILE_OPS;
+// The host's file calls, which SCRIPT_FILE_OPS holds at start.
+script_file_ops SCRIPT_SYSTEM_OPS();

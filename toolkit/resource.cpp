@@ -1,8 +1,9 @@
 // resource.cpp -- reads the resource container: directory lookup and bounded element reads.
-// Owns the open resource file, its directory, the current element's reading position and the sizes
-// of the blocks LOADONESHOT handed out and not yet freed.
+// Owns the open resource file, its directory, the current element's reading position, the sizes
+// of the blocks LOADONESHOT handed out and not yet freed, and the file calls it reads through.
 #include "resource.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -20,7 +21,9 @@ struct Entry {
   char name[NAME_FIELD];
 };
 
-std::FILE* RESOURCE_FILE = nullptr;
+// The open file and the calls it was opened with (the ones it is read and closed with).
+void* RESOURCE_FILE = nullptr;
+resource_file_ops FILE_OPS;
 uint64_t FILE_SIZE = 0;
 std::vector<Entry> DIRECTORY;
 
@@ -38,7 +41,29 @@ uint32_t read_u32(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
+void* SYSTEM_OPEN(const char* name) { return std::fopen(name, "rb"); }
+
+int64_t SYSTEM_SIZE(void* file) {
+  std::FILE* f = static_cast<std::FILE*>(file);
+  if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+  return std::ftell(f);
+}
+
+size_t SYSTEM_READ_AT(void* file, void* buffer, size_t count, uint64_t offset) {
+  std::FILE* f = static_cast<std::FILE*>(file);
+  if (offset > LONG_MAX || std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return 0;
+  return std::fread(buffer, 1, count, f);
+}
+
+void SYSTEM_CLOSE(void* file) { std::fclose(static_cast<std::FILE*>(file)); }
+
+constexpr resource_file_ops SYSTEM_OPS = {SYSTEM_OPEN, SYSTEM_SIZE, SYSTEM_READ_AT, SYSTEM_CLOSE};
+
 }  // namespace
+
+resource_file_ops RESOURCE_FILE_OPS = SYSTEM_OPS;
+
+resource_file_ops RESOURCE_SYSTEM_OPS() { return SYSTEM_OPS; }
 
 int16_t STARTWORX() {
   CLOSEWORX();
@@ -47,22 +72,20 @@ int16_t STARTWORX() {
 
 int16_t STARTRESOURCE(const char* name) {
   CLOSEWORX();
-  std::FILE* f = std::fopen(name, "rb");
+  const resource_file_ops ops = RESOURCE_FILE_OPS;
+  void* f = ops.open(name);
   if (!f) return -1;
-  if (std::fseek(f, 0, SEEK_END) != 0) {
-    std::fclose(f);
-    return -1;
-  }
-  const long end = std::ftell(f);
-  std::rewind(f);
+  const int64_t end = ops.size(f);
   uint8_t count_bytes[2];
-  if (end < 0 || std::fread(count_bytes, 1, 2, f) != 2) {
-    std::fclose(f);
+  if (end < 0 || ops.read_at(f, count_bytes, 2, 0) != 2) {
+    ops.close(f);
     return -1;
   }
   const unsigned count = count_bytes[0] | count_bytes[1] << 8;
-  std::vector<uint8_t> raw(count * ENTRY_SIZE);
-  const size_t whole = std::fread(raw.data(), 1, raw.size(), f) / ENTRY_SIZE;
+  // The directory as far as the file holds it (a count may claim far more than is there).
+  const uint64_t held = end > 2 ? static_cast<uint64_t>(end) - 2 : 0;
+  std::vector<uint8_t> raw(held < count * ENTRY_SIZE ? held : count * ENTRY_SIZE);
+  const size_t whole = ops.read_at(f, raw.data(), raw.size(), 2) / ENTRY_SIZE;
   for (size_t i = 0; i < whole; ++i) {
     const uint8_t* e = &raw[i * ENTRY_SIZE];
     Entry entry;
@@ -72,6 +95,7 @@ int16_t STARTRESOURCE(const char* name) {
     DIRECTORY.push_back(entry);
   }
   RESOURCE_FILE = f;
+  FILE_OPS = ops;
   FILE_SIZE = static_cast<uint64_t>(end);
   return 0;
 }
@@ -104,10 +128,8 @@ uint16_t ELEMENTREAD(void* buffer, uint16_t count) {
   if (!ELEMENT_OPEN || ELEMENT_POSITION >= ELEMENT_AVAILABLE) return 0;
   const uint32_t left = ELEMENT_AVAILABLE - ELEMENT_POSITION;
   const uint16_t wanted = static_cast<uint16_t>(count < left ? count : left);
-  if (std::fseek(RESOURCE_FILE, static_cast<long>(ELEMENT_OFFSET) + ELEMENT_POSITION, SEEK_SET) !=
-      0)
-    return 0;
-  const size_t got = std::fread(buffer, 1, wanted, RESOURCE_FILE);
+  const size_t got = FILE_OPS.read_at(RESOURCE_FILE, buffer, wanted,
+                                      static_cast<uint64_t>(ELEMENT_OFFSET) + ELEMENT_POSITION);
   ELEMENT_POSITION += static_cast<uint32_t>(got);
   return static_cast<uint16_t>(got);
 }
@@ -135,9 +157,16 @@ void FREEONESHOT(const uint8_t* block) {
 }
 
 void CLOSEWORX() {
-  if (RESOURCE_FILE) std::fclose(RESOURCE_FILE);
+  if (RESOURCE_FILE) FILE_OPS.close(RESOURCE_FILE);
   RESOURCE_FILE = nullptr;
   FILE_SIZE = 0;
   DIRECTORY.clear();
   ELEMENT_OPEN = false;
+}
+
+void RESOURCE_RESET() {
+  CLOSEWORX();
+  for (const auto& entry : ONESHOT_SIZES) delete[] static_cast<const uint8_t*>(entry.first);
+  ONESHOT_SIZES.clear();
+  RESOURCE_FILE_OPS = SYSTEM_OPS;
 }

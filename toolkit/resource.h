@@ -1,6 +1,6 @@
 // resource.h -- the toolkit's resource-file services: the container data.znd, its elements found
-// by name and read in order. Owns the open file, its directory, the one current element and the
-// sizes of the whole-element blocks handed out and not yet freed.
+// by name and read in order. Owns the open file, its directory, the one current element, the
+// sizes of the whole-element blocks handed out and not yet freed, and the file calls it reads by.
 //
 // The container: a 16-bit little-endian entry count, then that many 25-byte directory entries
 // (32-bit size, 4 unread bytes, 32-bit absolute offset, 13-byte NUL-terminated upper-case name),
@@ -10,6 +10,7 @@
 // file holds the whole entries that are there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Readies the kit; the first call. Forgets any open resource file.
@@ -45,3 +46,24 @@ void FREEONESHOT(const uint8_t* block);
 
 // Closes the resource file; every later lookup fails until STARTRESOURCE.
 void CLOSEWORX();
+
+// The calls the resource file is read through; the defaults are the C library's file calls.
+// A test or fuzz target puts its own here to hand the reader a container held in memory.
+// STARTRESOURCE opens through the calls held then, and the file is read and closed through them.
+struct resource_file_ops {
+  // Opens the named file for reading: a handle, or null when it cannot be opened.
+  void* (*open)(const char* name);
+  // The file's size in bytes, or -1 when it cannot be told.
+  int64_t (*size)(void* file);
+  // Reads up to count bytes from offset on: the number read, fewer only at the end of the file
+  // or on an error.
+  size_t (*read_at)(void* file, void* buffer, size_t count, uint64_t offset);
+  void (*close)(void* file);
+};
+extern resource_file_ops RESOURCE_FILE_OPS;
+// The C library's file calls, which RESOURCE_FILE_OPS holds at start.
+resource_file_ops RESOURCE_SYSTEM_OPS();
+
+// Everything above as at load, for tests that run many cases in one process: the file closed,
+// every block LOADONESHOT handed out freed and forgotten, the C library's file calls in place.
+void RESOURCE_RESET();

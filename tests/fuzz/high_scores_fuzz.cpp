@@ -1,20 +1,13 @@
 // high_scores_fuzz.cpp -- fuzzes the high-score table: the input is high.scr, loaded at start-up,
-// every field of every entry asked for as text, places asked for, and the table saved back.
-// Owns one temporary folder per process, the current directory during each run.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
+// every field of every entry asked for as text, places asked for, and the table saved back. The
+// file and its folder are held in memory (memory_folder.h). Owns nothing beyond one run.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
-#include <vector>
 
+#include "memory_folder.h"
 #include "score.h"
 
 // The table in memory is compared with the file's bytes directly.
@@ -26,55 +19,10 @@ void CHECK(bool ok) {
   if (!ok) std::abort();
 }
 
-// Saving flushes to disk; skipping that keeps the runs fast and changes nothing else.
-int NO_FSYNC(int) { return 0; }
-
-std::vector<uint8_t> READ_ALL(const char* path) {
-  std::vector<uint8_t> bytes;
-  if (std::FILE* f = std::fopen(path, "rb")) {
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-// The runs' folder, under the temporary folder; MAKE_FOLDER fills in its XXXXXX.
-std::string FOLDER = std::filesystem::temp_directory_path() / "zandoro-fuzz-scores-XXXXXX";
-
-void REMOVE_FOLDER() {
-  for (const char* name : {SCORE_FILE_NAME, SCORE_TEMP_NAME})
-    unlink((std::string(FOLDER) + "/" + name).c_str());
-  rmdir(FOLDER.c_str());
-}
-
-bool MAKE_FOLDER() {
-  static const bool ok = mkdtemp(FOLDER.data()) != nullptr && std::atexit(REMOVE_FOLDER) == 0;
-  return ok;
-}
-
-// The run's current directory is the folder; the fuzzer's own is back when the run ends, so
-// that relative corpus and artifact paths keep working.
-struct InFolder {
-  int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  bool entered = home >= 0 && MAKE_FOLDER() && chdir(FOLDER.c_str()) == 0;
-  ~InFolder() {
-    if (home < 0) return;
-    if (fchdir(home) != 0) std::abort();
-    close(home);
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const InFolder folder;
-  if (!folder.entered) return 0;
-  SCORE_FILE_OPS.fsync = NO_FSYNC;
-  if (std::FILE* f = std::fopen(SCORE_FILE_NAME, "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  memory_folder::START(data, size);
   std::memset(GAME_HIGHS, 0, sizeof GAME_HIGHS);
   INIT_SCORES_ARRAY();
   CHECK(HIGH_SCORE == GAME_HIGHS[0].score);
@@ -113,9 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CHECK(IS_RECORD(0, score) == 0);
   }
 
-  // Saved back, the file is the table and then whatever the input had after it.
+  // Saved back, the file is the table and then whatever the input had after it; the temporary
+  // file is gone and nothing is left open.
   SAVE_ALL_SCORES();
-  const std::vector<uint8_t> saved = READ_ALL(SCORE_FILE_NAME);
+  CHECK(memory_folder::TABLE && !memory_folder::TEMP);
+  for (const memory_folder::OpenFile& f : memory_folder::FILES) CHECK(!f.used);
+  const memory_folder::Bytes& saved = *memory_folder::TABLE;
   CHECK(saved.size() == (size > SCORE_FILE_SIZE ? size : SCORE_FILE_SIZE));
   CHECK(std::memcmp(saved.data(), GAME_HIGHS, SCORE_FILE_SIZE) == 0);
   if (size > SCORE_FILE_SIZE)

@@ -1,5 +1,5 @@
 // ibk_fuzz.cpp -- fuzzes the instrument bank reader: the input is the bank element, loaded
-// through a resource container and played a few notes with.
+// through a resource container in memory and played a few notes with.
 // Owns nothing; the kit's error lines go to stderr.
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_GUARDED([&] {
-    if (STARTRESOURCE(FUZZ_CONTAINER(data, size, "DEFAULT.IBK")) != 0) return;
+    if (FUZZ_START_CONTAINER(data, size, "DEFAULT.IBK") != 0) return;
     LOADIBKFILE("default.ibk");
     // A few notes over the whole range, on two channels, with the bank's instrument.
     const uint8_t notes[] = {20, 69, 105, 127};

@@ -1,21 +1,13 @@
-// resource_fuzz.cpp -- fuzzes the resource container reader: the input is a whole container file.
-#include <unistd.h>
-
+// resource_fuzz.cpp -- fuzzes the resource container reader: the input is a whole container file,
+// read from memory. Owns nothing beyond one run.
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
 
+#include "fuzz_support.h"
 #include "resource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = std::filesystem::temp_directory_path() /
-                                  ("zandoro-fuzz-rsc-" + std::to_string(getpid()) + ".znd");
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  if (STARTRESOURCE(path.c_str()) != 0) return 0;
+  if (FUZZ_START_RESOURCE(data, size) != 0) return 0;
   // Look up names that a container may hold, and read each element in pieces to its end.
   static const char* const names[] = {
       "a", "data.l", "pic_frm.pcx", "dunt!.voc", "abcdefghijkl", "abcdefghijklm", ""};
