@@ -155,3 +155,18 @@ loop* preloads::find(const unsigned char* name_in) const {
 void preloads::reset_fast_loops() {
   for (int i = 0; i < size; ++i) storage[i]->reset_if_fast();
 }
+
+void preloads::free_loops() {
+  for (loop*& l : storage) {
+    if (!l) continue;
+    l->reset_if_fast();
+    for (MaskedImage* cel : l->cels) {
+      if (cel) delete[] cel->sprite_data;
+      delete cel;
+    }
+    delete[] l->name;
+    delete l;
+    l = nullptr;
+  }
+  size = 0;
+}

@@ -74,6 +74,10 @@ class preloads {
 
   // reset_if_fast on every loop of the table.
   void reset_fast_loops();
+  // Frees every loop of the table with all it holds (fast copies, cels, pixel data, name), one
+  // whose loading was cut short included, and empties the table. The game never does (its table
+  // lives for the run); tests and the engine's reset (engine_reset.h) do.
+  void free_loops();
 
   loop* storage[100];  // the loaded loops, in the order they were added
   uint8_t size;        // entries in use, 0 to 100

@@ -1,5 +1,5 @@
 // planar.cpp -- the drawing primitives over the host's linear view of planar video memory.
-// Owns the stored 8x8 font location; video memory itself is the host's.
+// Owns FONT_8X8, the stored font location; video memory itself is the host's.
 //
 // In the linear array (index = 4 * address + plane) an address column is four consecutive
 // bytes, and a rectangle row that starts at x with the left-edge mask of x mod 4 and ends before
@@ -15,12 +15,11 @@
 
 #include "host.h"
 
+const uint8_t* FONT_8X8 = nullptr;
+
 namespace {
 
 constexpr uint32_t INDEX_MASK = HOST_VRAM_SIZE - 1;
-
-// The 8x8 character set stored by SETBIOS8X8FONT; null until then.
-const uint8_t* FONT_8X8 = nullptr;
 
 // Address of row y of a bitmap with the given addresses per row (16-bit wrap).
 inline uint16_t row_address(uint16_t base, int y, int addresses_per_row) {

@@ -1,5 +1,6 @@
 // planar.h -- the drawing primitives: mode set, page display, fills, copies, pixels and 8x8 text.
-// Owns the stored font location; every other module reaches video memory only through these.
+// Owns FONT_8X8, the stored font location; every other module reaches video memory only
+// through these.
 //
 // Video memory is 65,536 addresses of four planes. A bitmap of width W pixels at base address B
 // holds pixel (x, y) at address B + y * (W / 4) + floor(x / 4), plane x mod 4; in the host's
@@ -63,6 +64,10 @@ void COPYSCREENTOSCREENMASKEDX(int16_t src_start_x, int16_t src_start_y, int16_t
                                int16_t src_end_y, int16_t dest_start_x, int16_t dest_start_y,
                                const FastMaskedImage* image, uint16_t dest_page_base,
                                int16_t dest_page_width);
+
+// The 8x8 character set GPRINT draws with: 8 bytes a code, codes 0 to 127. Null until
+// SETBIOS8X8FONT stores the platform's.
+extern const uint8_t* FONT_8X8;
 
 // Stores the platform's 8x8 character set (codes 0 to 127) for GPRINT.
 void SETBIOS8X8FONT();

@@ -29,6 +29,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -88,10 +89,13 @@ struct HeadlessState {
   std::vector<ExtraOption> extra_options;  // the program's own, from HEADLESS_ADD_OPTION
 };
 
-HeadlessState& state() {
-  static HeadlessState s;
+// The host's state; HEADLESS_RESET makes it anew.
+std::optional<HeadlessState>& state_slot() {
+  static std::optional<HeadlessState> s{std::in_place};
   return s;
 }
+
+HeadlessState& state() { return *state_slot(); }
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -294,6 +298,11 @@ void HEADLESS_SET_JOYSTICK(const HOST_JOYSTICK_STATE& joystick) { state().joysti
 bool HEADLESS_PAD_AS_KEYS() { return state().pad_as_keys; }
 
 void HEADLESS_ADVANCE_NS(uint64_t ns) { advance_to(state().now_ns + ns); }
+
+void HEADLESS_RESET() {
+  state_slot().emplace();
+  pc::reset();
+}
 
 // ---- host.h ----
 

@@ -212,6 +212,23 @@ void close_requested() {
 
 bool stdout_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
+void reset() {
+  std::memset(vram, 0, sizeof vram);
+  display_start = 0;
+  std::memset(dac, 0, sizeof dac);
+  pause_requested = false;
+  bios_maps_printables = true;
+  last_make_code = 0;
+  buffered_word = 0;
+  buffer_full = false;
+  pending_extended = -1;
+  prefix = 0;
+  pause_step = 0;
+  shift_down[0] = shift_down[1] = false;
+  installed_handler = bios_key_routine;
+  close_routine = nullptr;
+}
+
 uint64_t time_read_offset_ns(uint64_t seed, uint64_t retrace) {
   // A splitmix64 step of the run and the frame: every frame of a run gets its own offset.
   uint64_t z = seed + (retrace + 1) * 0x9E3779B97F4A7C15ull;

@@ -74,4 +74,11 @@ uint64_t time_read_offset_ns(uint64_t seed, uint64_t retrace);
 // Whether standard output is a terminal (decides ANSI colour).
 bool stdout_is_terminal();
 
+// ---- For tests ----
+
+// Everything above as the program has it at load: video memory and the DAC all 0, display start
+// 0, the BIOS routine installed with an empty buffer, no key or prefix half-way, no pause asked
+// for, the printables mapped by the BIOS, no close routine (the headless host's reset calls it).
+void reset();
+
 }  // namespace pc

@@ -40,8 +40,9 @@ Voice VOICE[VOICES];
 bool FM_READY = false;
 
 // The output levels, 0 to 15, sent together to the host.
-uint8_t FM_LEVEL = 15;
-uint8_t DSP_LEVEL = 15;
+constexpr uint8_t FULL_LEVEL = 15;
+uint8_t FM_LEVEL = FULL_LEVEL;
+uint8_t DSP_LEVEL = FULL_LEVEL;
 
 // The segments of the sample being started (kept to reuse its memory).
 std::vector<HOST_PCM_SEGMENT> SEGMENTS;
@@ -218,4 +219,12 @@ void DSPCLOSE() {
   HOST_DSP_STOP();
   for (uint8_t v = 0; v < VOICES; ++v) key_off(v);
   FM_READY = false;
+}
+
+void KIT_SOUND_RESET() {
+  BANK = Bank();
+  for (Voice& voice : VOICE) voice = Voice{};
+  FM_READY = false;
+  FM_LEVEL = DSP_LEVEL = FULL_LEVEL;
+  SEGMENTS.clear();
 }

@@ -76,3 +76,8 @@ void STOPNOTE(uint8_t channel, uint8_t note);
 // Releases the card: the sample stops and every FM voice is keyed off. The chip is set up again
 // on its next use.
 void DSPCLOSE();
+
+// Everything the kit keeps as at load, for tests that run many cases in one process: the
+// built-in instrument in every slot, no voice keyed, the chip not yet set up, both levels full.
+// Nothing is sent to the host (its own reset silences it).
+void KIT_SOUND_RESET();

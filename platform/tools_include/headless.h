@@ -62,3 +62,11 @@ bool HEADLESS_PAD_AS_KEYS();
 // program's fatal exits. None by default.
 typedef void (*HEADLESS_EXIT_TRAP)(int status);
 void HEADLESS_SET_EXIT_TRAP(HEADLESS_EXIT_TRAP trap);
+
+// The host and the virtual PC under it as a fresh process has them, for tests that run many
+// cases in one process: the clock at 0 with no retrace waited for, text mode, a sound card, the
+// default start time and date, nothing scheduled (keys, shots, frame limit), no options of the
+// program's own, no retrace hook or exit trap, the joystick disconnected and the pad typing, a
+// new mixer with nothing sounding and no capture file; video memory, DAC, display start and the
+// keyboard routine as at load. The current folder is left as it is.
+void HEADLESS_RESET();

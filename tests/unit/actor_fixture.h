@@ -1,6 +1,7 @@
 // actor_fixture.h -- a test fixture for actors and the cast: small views in a resource file, the
 // game's preload table holding them, and pages painted with known colours.
-// Owns the container, the preload table and its loops (freed after each test).
+// Owns the container; the preload table it makes is the game's, freed by the reset before the
+// next test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include "container_fixture.h"
 #include "host.h"
 #include "loop.h"
-#include "loop_fixture.h"
 #include "planar.h"
 #include "resource.h"
 #include "vga.h"
@@ -55,17 +55,13 @@ class ActorFixture : public ::testing::Test {
   static constexpr uint8_t BACKGROUND = 0x40;  // page 2, the clean background
   static constexpr uint8_t STALE = 0x41;       // pages 0 and 1 before anything is drawn
 
+  // The test starts from a fresh process's state (test_main.cpp); the preload table is made as
+  // start-up makes it, and the reset before the next test frees it.
   void SetUp() override {
     std::memset(HOST_VRAM(), STALE, HOST_VRAM_SIZE);
     FILLRECTANGLEX(0, 0, 320, 200, PAGE_OFFSETS[2], BACKGROUND);
     DOWNLOAD_POS = 48000;
-    NON_DISPLAYED_PAGE = 0;
-    THE_PRELOADS = &table_;
-  }
-  void TearDown() override {
-    for (loop* l : table_.storage) FREE_LOOP(l);
-    THE_PRELOADS = nullptr;
-    CLOSEWORX();
+    THE_PRELOADS = new preloads();
   }
 
   // Makes these loops the resource file's views and loads them into the preload table.
@@ -78,7 +74,7 @@ class ActorFixture : public ::testing::Test {
     }
     container_ = std::make_unique<ContainerFile>(elements);
     ASSERT_EQ(STARTRESOURCE(container_->path.c_str()), 0);
-    for (const ViewLoop& l : loops) table_.add(l.name.c_str(), l.is_fast);
+    for (const ViewLoop& l : loops) THE_PRELOADS->add(l.name.c_str(), l.is_fast);
   }
 
   // init with the loop name (a writable copy), then placement at pixel (px, py).
@@ -94,6 +90,5 @@ class ActorFixture : public ::testing::Test {
         READPIXELX(static_cast<int16_t>(x), static_cast<int16_t>(y), PAGE_OFFSETS[p]));
   }
 
-  preloads table_;
   std::unique_ptr<ContainerFile> container_;
 };

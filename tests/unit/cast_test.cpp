@@ -37,8 +37,7 @@ class CastTest : public ActorFixture {
   }
   void TearDown() override {
     cast_.kill_all();
-    GAME_CAST = nullptr;
-    ActorFixture::TearDown();
+    GAME_CAST = nullptr;  // the reset frees only what start-up would have made
   }
 
   // One frame of the main loop as far as the cast is concerned: draw on the hidden page, show it.

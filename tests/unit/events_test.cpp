@@ -468,7 +468,6 @@ TEST_F(EventsTest, HidingTheShieldIconClearsItsPlaceOnly) {
 }
 
 TEST_F(EventsTest, AMissingIconLoopEndsTheProgram) {
-  preloads empty;
   const struct {
     void (*show)();
     const char* message;
@@ -479,7 +478,7 @@ TEST_F(EventsTest, AMissingIconLoopEndsTheProgram) {
     EXPECT_EXIT(
         {
           dup2(STDERR_FILENO, STDOUT_FILENO);
-          THE_PRELOADS = &empty;
+          THE_PRELOADS->free_loops();  // the table without a loop
           c.show();
         },
         ::testing::ExitedWithCode(1), std::string("(^|\n)") + c.message + "\n$");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -88,9 +89,8 @@ TEST(Mkfont, RejectsMalformedSources) {
       {"cut short", "0x41\n" + blank + blank, ":3: glyph 0x41 ends after 2 of its 8 rows"},
       {"blank line in a glyph", "0x41\n" + blank + "\n", ":3: row 2 of glyph 0x41 is 0 pixels"},
   };
-  const std::string dir = ::testing::TempDir();
-  const std::string in = dir + "zandoro_mkfont_in.txt", out = dir + "zandoro_mkfont_out.cpp",
-                    err = dir + "zandoro_mkfont_err.txt";
+  const TempDir dir;
+  const std::string in = dir.file("in.txt"), out = dir.file("out.cpp"), err = dir.file("err.txt");
   for (const auto& c : cases) {
     std::ofstream(in) << c.text;
     std::remove(out.c_str());
@@ -102,8 +102,6 @@ TEST(Mkfont, RejectsMalformedSources) {
         << c.what << ": " << READ_FILE(err);
     EXPECT_FALSE(std::ifstream(out).good()) << c.what << ": output written";
   }
-  std::remove(in.c_str());
-  std::remove(err.c_str());
 }
 
 }  // namespace

@@ -1,23 +1,20 @@
 // front_end_fixture.h -- a fixture for the screens around the games: the built data.znd open, a
 // display, a cast, a preload table, the keyboard grab (so scheduled keys reach GR_KEYS and the
 // type-ahead buffer), and helpers to schedule keys, record the display and read pixels.
-// Owns the preload table and its loops (freed after each test).
+// Owns nothing: what it makes is the game's, freed by the reset before the next test.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cast.h"
 #include "headless.h"
 #include "host.h"
-#include "joystick.h"
 #include "key.h"
 #include "key_script.h"
 #include "loop.h"
-#include "loop_fixture.h"
 #include "planar.h"
 #include "resource.h"
 #include "state.h"
@@ -43,41 +40,18 @@ inline void RECORD_SHOWN(uint64_t retrace) {
 
 class FrontEndFixture : public ::testing::Test {
  protected:
+  // The test starts from a fresh process's state (test_main.cpp): no joystick, no exit routine,
+  // an empty type-ahead buffer. The objects are made as start-up makes them, and the reset
+  // before the next test frees them.
   void SetUp() override {
-    STARTWORX();
     ASSERT_EQ(STARTRESOURCE(ZANDORO_RUN_DIR "/data.znd"), 0);
-    if (!GAME_DISPLAY) GAME_DISPLAY = new VGADisplay();  // lives for the run, as in the game
-    if (!GAME_CAST) GAME_CAST = new cast();
-    GAME_CAST->kill_all();
-    THE_PRELOADS = &table_;
-    HOST_SET_KEY_HANDLER(nullptr);
+    GAME_DISPLAY = new VGADisplay();
+    GAME_CAST = new cast();
+    THE_PRELOADS = new preloads();
     GR_START_KBD_GRAB();
-    SET_EXIT_ROUTINE(nullptr);
-    while (HOST_KBHIT()) HOST_GETCH();
-    HEADLESS_SET_JOYSTICK({false, 0, 0, {false, false}});
-    JOYSTICKRECALIBRATE();
-    HOST_PAD_AS_KEYS(true);
-    JOYSTICK_USED = JOY_CALIBRATED = 0;
     SOUND_ON = DEMO_SND_SAVE = 1;
-    DEMO_MODE = 0;
     SHOWN.clear();
     HEADLESS_SET_RETRACE_HOOK(RECORD_SHOWN);
-  }
-
-  void TearDown() override {
-    HEADLESS_SET_RETRACE_HOOK(nullptr);
-    GAME_DISPLAY->stop_cycling();
-    GAME_DISPLAY->reset_cycles();
-    GAME_CAST->kill_all();
-    ACT = nullptr;
-    for (loop* l : table_.storage) FREE_LOOP(l);
-    THE_PRELOADS = nullptr;
-    GR_END_KBD_GRAB();
-    HOST_SET_KEY_HANDLER(nullptr);
-    while (HOST_KBHIT()) HOST_GETCH();
-    HEADLESS_SET_JOYSTICK({false, 0, 0, {false, false}});
-    HOST_PAD_AS_KEYS(true);
-    CLOSEWORX();
   }
 
   // Schedules a key script whose retraces count from now (1 is the next retrace).
@@ -96,6 +70,4 @@ class FrontEndFixture : public ::testing::Test {
       if (f.start == start) return f.retrace;
     return 0;
   }
-
-  preloads table_;
 };

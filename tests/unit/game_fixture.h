@@ -1,12 +1,11 @@
 // game_fixture.h -- a test fixture for the game's rules and behaviours: the built data.znd
 // opened, the sound manager with the game's sounds, a display, a cast, every loop of the
 // rounds and the boss in the preload table, and the game state as a fresh round has it.
-// Owns the preload table and its loops (freed after each test) and the sound manager.
+// Owns nothing: what it makes is the game's, freed by the reset before the next test.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "key.h"
 #include "levels.h"
 #include "loop.h"
-#include "loop_fixture.h"
 #include "resource.h"
 #include "sound.h"
 #include "state.h"
@@ -28,18 +26,17 @@
 
 class GameFixture : public ::testing::Test {
  protected:
+  // The test starts from a fresh process's state (test_main.cpp); the objects are made as
+  // start-up makes them, and the reset before the next test frees them.
   void SetUp() override {
-    if (!GAME_DISPLAY) GAME_DISPLAY = new VGADisplay();  // lives for the run, as in the game
+    GAME_DISPLAY = new VGADisplay();
     GAME_SND_MANAGER = new snd_manager(ZANDORO_RUN_DIR "/data.znd");
     DEFINE_SOUNDS();
     SOUND_ON = 1;
-    if (!GAME_CAST) GAME_CAST = new cast();
-    GAME_CAST->kill_all();
-    THE_PRELOADS = &table_;
+    GAME_CAST = new cast();
+    THE_PRELOADS = new preloads();
     DOWNLOAD_POS = 48000;
-    NON_DISPLAYED_PAGE = 0;
     DISPLAYED_PAGE = 1;
-    std::memset(GR_KEYS, 0, sizeof GR_KEYS);
     LOAD_DEFAULT_LOOPS();
     // Every loop in the table; the cel cache holds one round's worth at a time (FreshRound).
     for (const a_ball& b : {BALLS[1], BALLS[2]}) {
@@ -51,16 +48,6 @@ class GameFixture : public ::testing::Test {
     for (const char* part : {BOSS2.body, BOSS2.extra[0], BOSS2.extra[1]})
       THE_PRELOADS->add(part, 0);
     FreshRound(0);
-  }
-
-  void TearDown() override {
-    GAME_CAST->kill_all();
-    EGO = ACT = BOSS = nullptr;
-    for (loop* l : table_.storage) FREE_LOOP(l);
-    THE_PRELOADS = nullptr;
-    GAME_SND_MANAGER->close();
-    delete GAME_SND_MANAGER;
-    GAME_SND_MANAGER = nullptr;
   }
 
   // The game state of a game just started and round `round` just entered (no actors yet
@@ -128,8 +115,6 @@ class GameFixture : public ::testing::Test {
       if (GAME_CAST->the_actors[i]->type == type && !GAME_CAST->the_actors[i]->signal.deleting) ++n;
     return n;
   }
-
-  preloads table_;
 };
 
 // ---- Helpers of the game's tests ----------------------------------------------------------

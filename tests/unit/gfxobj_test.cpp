@@ -397,11 +397,6 @@ std::vector<uint8_t> TINY_PCX() {
   return pcx;
 }
 
-VGADisplay* TEST_DISPLAY() {
-  static VGADisplay* display = new VGADisplay();  // never destroyed, as in the game
-  return display;
-}
-
 // Red of DAC entry 5 at each retrace.
 std::vector<uint8_t> RED5_AT_RETRACE;
 void RECORD_RED5(uint64_t) {
@@ -411,7 +406,7 @@ void RECORD_RED5(uint64_t) {
 }
 
 TEST_F(GfxTest, PicDrawsOnItsPageAndLoadsThePaletteAfterAFrame) {
-  GAME_DISPLAY = TEST_DISPLAY();
+  GAME_DISPLAY = new VGADisplay();  // as start-up makes it; the reset frees it
   const ContainerFile container({{"OTHER.PCX", {1, 2, 3}}, {"PIC_TEST.PCX", TINY_PCX()}});
   for (uint8_t set_pal : {0, 1}) {
     SCOPED_TRACE("set_pal " + std::to_string(set_pal));

@@ -13,6 +13,7 @@
 
 #include "front_end_fixture.h"
 #include "gfxobj.h"
+#include "joystick.h"
 #include "score.h"
 #include "temp_dir.h"
 #include "znd.h"
@@ -45,10 +46,7 @@ class HighScoresTest : public FrontEndFixture {
     GAME_FINISHED = 0;
     for (int i = 0; i < 768; ++i) PALETTE[i] = static_cast<uint8_t>(i % 64);
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_dir_);
-    FrontEndFixture::TearDown();
-  }
+  void TearDown() override { std::filesystem::current_path(old_dir_); }
 
   TempDir dir_;
   std::filesystem::path old_dir_;

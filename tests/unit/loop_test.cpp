@@ -14,7 +14,6 @@
 #include "container_fixture.h"
 #include "headless.h"
 #include "host.h"
-#include "loop_fixture.h"
 #include "planar.h"
 #include "resource.h"
 
@@ -48,7 +47,7 @@ class LoopTest : public ::testing::Test {
     DOWNLOAD_POS = 48000;
   }
   void TearDown() override {
-    for (loop* l : table_.storage) FREE_LOOP(l);
+    table_.free_loops();
     CLOSEWORX();
   }
 

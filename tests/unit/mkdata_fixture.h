@@ -20,7 +20,6 @@
 #include "host.h"
 #include "indexed_image.h"
 #include "loop.h"
-#include "loop_fixture.h"
 #include "pcx.h"
 #include "planar.h"
 #include "resource.h"
@@ -109,7 +108,7 @@ class MkdataRoundTrip : public ::testing::Test {
   static constexpr uint8_t BG = 0xEE;  // a page colour no test picture uses
 
   void TearDown() override {
-    for (int i = 0; i < table.size; ++i) FREE_LOOP(table.storage[i]);
+    table.free_loops();
     CLOSEWORX();
   }
 

@@ -63,10 +63,6 @@ class RoundsTest : public GameFixture {
     THE_PRELOADS->reset_fast_loops();
     START_GAME();
   }
-  void TearDown() override {
-    HEADLESS_SET_RETRACE_HOOK(nullptr);
-    GameFixture::TearDown();
-  }
 };
 
 TEST_F(RoundsTest, TheRoundsTextsAreCentred) {

@@ -91,11 +91,10 @@ TEST_F(ScoreDisplayTest, TheDigitsAreTheCachedFirstCels) {
 }
 
 TEST_F(ScoreDisplayTest, AMissingDigitEndsTheProgram) {
-  preloads empty;
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
-        THE_PRELOADS = &empty;
+        THE_PRELOADS->free_loops();  // the table without a loop
         INIT_DIGITS();
       },
       ::testing::ExitedWithCode(1), "(^|\n)Digit not found!\n$");

@@ -116,12 +116,6 @@ TEST(Random, ScalesOneStepWithoutReseeding) {
   }
 }
 
-// The display whose cycle() PAUSE calls; made once and never destroyed (that would exit).
-VGADisplay* TEST_DISPLAY() {
-  static VGADisplay* display = new VGADisplay();
-  return display;
-}
-
 // Red of palette entry 10, as it stands at each retrace during a pause.
 std::vector<uint8_t> RED_AT_RETRACE;
 void RECORD_RED(uint64_t) { RED_AT_RETRACE.push_back(PALETTE[10 * 3]); }
@@ -129,8 +123,7 @@ void RECORD_RED(uint64_t) { RED_AT_RETRACE.push_back(PALETTE[10 * 3]); }
 class PauseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GAME_DISPLAY = TEST_DISPLAY();
-    GAME_DISPLAY->stop_cycling();
+    GAME_DISPLAY = new VGADisplay();  // whose cycle() PAUSE calls; the reset frees it
     for (int i = 0; i < 768; ++i) PALETTE[i] = 0;
     // Entries 10 to 13 differ in red; with speed 0 every cycle() rotates them by one.
     for (int i = 0; i < 4; ++i) PALETTE[(10 + i) * 3] = static_cast<uint8_t>(1 + i);
