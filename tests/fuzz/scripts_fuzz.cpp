@@ -22,6 +22,7 @@
 
 #include "cast.h"
 #include "fuzz_support.h"
+#include "game_start_state.h"
 #include "key.h"
 #include "kit_sound.h"
 #include "levels.h"
@@ -195,23 +196,7 @@ void FRESH_ROUND(uint8_t round) {
   LAST_RAND = 123;
   LIB_SRAND(1);
   SOUND_ON = 0;  // a demonstration is silent (its script's S key may turn the sound on)
-  GOD_MODE = BOSS_ROUND = STOP_GAME = GAME_FINISHED = 0;
-  SCORE = 0;
-  GAME_STAGE = 0;
-  GAME_ROUND = round;
-  MEN = 2;
-  SNOT_SHOT = 0;
-  MAX_SHOT = 1;
-  EGO_SPEED = 6;
-  STOP_FLAG_ON = SHIELD_FLAG_ON = 0;
-  BALLS_FROZEN = ROOM_DONE = SHOT_COUNT = ALIEN_COUNT = SHLD_ON = 0;
-  BALL_COUNT = PUP_COUNT = BALL_HIT_COUNT = GOT_A_CROSS = 0;
-  FROZEN_COUNT = SHLD_COUNT = 0;
-  SPACE_BAR_BEEN_UP = ALT_BEEN_UP = 1;
-  SCORE_COUNT = SCORE_UPDATED = 0;
-  CUR_ROUND = ALL_STAGES[0].rounds[round];
-  ROUND_DIFFICULTY = CUR_ROUND->difficulty;
-  MAX_ALIEN = ROUND_DIFFICULTY <= 150 ? 2 : 1;
+  SET_GAME_START_STATE(round);
   CUR_ROUND->balls_init();
   EGO = GAME_CAST->add(EGO_DOIT, EGO_MOVER, 0);
   EGO->init(0, 0, 2, "kidshoot.l", 2, TYPE_EGO);

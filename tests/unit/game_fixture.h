@@ -11,6 +11,7 @@
 
 #include "actor.h"
 #include "cast.h"
+#include "game_start_state.h"
 #include "headless.h"
 #include "host.h"
 #include "key.h"
@@ -54,27 +55,10 @@ class GameFixture : public ::testing::Test {
   // besides Tibbo, standing in the middle of the floor, with control given).
   void FreshRound(uint8_t round) {
     GAME_CAST->kill_all();
-    GOD_MODE = BOSS_ROUND = STOP_GAME = GAME_FINISHED = 0;
-    SCORE = 0;
+    SET_GAME_START_STATE(round);
     HIGH_SCORE = 100000;
-    GAME_STAGE = 0;
-    GAME_ROUND = round;
-    MEN = 2;
-    SNOT_SHOT = 0;
-    MAX_SHOT = 1;
-    EGO_SPEED = 6;
-    STOP_FLAG_ON = SHIELD_FLAG_ON = 0;
-    BALLS_FROZEN = ROOM_DONE = SHOT_COUNT = ALIEN_COUNT = SHLD_ON = 0;
-    BALL_COUNT = PUP_COUNT = BALL_HIT_COUNT = GOT_A_CROSS = 0;
-    FROZEN_COUNT = SHLD_COUNT = 0;
     DEMO_MODE = 0;
     JOYSTICK_USED = 0;
-    SPACE_BAR_BEEN_UP = ALT_BEEN_UP = 1;
-    SCORE_COUNT = 0;
-    SCORE_UPDATED = 0;
-    CUR_ROUND = round < 7 ? ALL_STAGES[0].rounds[round] : ALL_STAGES[0].rounds[0];
-    ROUND_DIFFICULTY = CUR_ROUND->difficulty;
-    MAX_ALIEN = ROUND_DIFFICULTY <= 150 ? 2 : 1;
     // The cel cache as the round start builds it: the common loops, then the round's balls (the
     // boss's parts in round 7); both ball sets and the boss do not fit in it together.
     THE_PRELOADS->reset_fast_loops();
