@@ -1,8 +1,10 @@
 // fake_kit.cpp -- a recording stand-in for the kit's sound and resource services, for the sound
 // manager's tests. Owns the call log, the answers the tests set and the names of handed-out blocks.
 //
-// It defines every function of the kit's sound and resource headers, so the linker never takes
-// the real ones from the toolkit library (they would clash with these).
+// It defines every function of the kit's sound and resource headers that the engine's sound
+// manager and these tests call, so the linker never takes the real ones from the toolkit library
+// (they would clash with these); the resets and file-call tables of those headers, for tests
+// that run the real kit, are left out.
 #include "fake_kit.h"
 
 #include <string>
