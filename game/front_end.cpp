@@ -15,7 +15,8 @@
 // - The S key of the set-up screen is the player's sound choice: it is kept in DEMO_SND_SAVE too,
 //   because every title loop puts DEMO_SND_SAVE back into SOUND_ON, and the choice is meant to
 //   last for the run rather than be undone by the next game.
-// - The credits centre their lines for the font's 8-pixel characters.
+// - The credits centre their lines for the font's 8-pixel characters; a line drawn at a fixed
+//   x is worded to the length that centres its ink there.
 // - Esc on the title quits only on a fresh press, one that went down after the title saw it up:
 //   an Esc held in from a game, the table or one of the title's own screens does not quit.
 // - The finale blanks the last 80 rows of page 1, which its background does not reach and which
@@ -249,8 +250,8 @@ void SHOW_ABOUT() {
                    PAGE_OFFSETS[0], static_cast<uint8_t>(159 - k));
 
   CENTRED_TEXT(10, "Zandoro", 32);
-  TEXT_XY(60, 20, "Programmed by the Zandoro team", 56, 31, 1, 0);
-  TEXT_XY(115, 60, "Tested by:", 64, 31, 1, 0);
+  TEXT_XY(60, 20, "Coded by the Zandoro team", 56, 31, 1, 0);
+  TEXT_XY(115, 60, "The QA team", 64, 31, 1, 0);
   CENTRED_TEXT(80, "Mira Castell", 16);
   CENTRED_TEXT(90, "Jonas Ekwall", 16);
   CENTRED_TEXT(100, "Priya Ramaswamy", 16);

@@ -15,7 +15,9 @@
 // - the boss round (pic_bs2.pcx): the same frame, Tibbo, the body at (160, 20) with the right
 //   arm 24 pixels right of it and the left arm 12 pixels left, and a fireball thrown.
 // - the title (pic_titl.pcx) on its own.
-// Shown through the last picture's palette, each screen pixel 3 x 3, as OUTDIR/PICNAME.png
+// Shown through the last picture's palette at 4:3, 960 x 720, scaled as the window scales the
+// picture (picture_scaler.h: each game pixel 3 wide and 3.6 tall, hard pixels with at most one
+// blended row between two), so a ball is as round as in the game, as OUTDIR/PICNAME.png
 // (pic_dung.png ...). A missing picture gives no mock-up (an old one of that name is removed);
 // a missing loop is left out of the screens. Exit status 0, or 1 with "mkmockup: ..." when the
 // container cannot be read, a PNG cannot be written or the game's readers stop.
@@ -31,13 +33,15 @@
 #include "headless.h"
 #include "image_writers.h"
 #include "loop.h"
+#include "picture_scaler.h"
 #include "planar.h"
 #include "resource.h"
 #include "vga.h"
 
 namespace {
 
-constexpr int SCALE = 3;
+// The mock-ups' size: the 320 x 200 screen at 4:3, three times the width.
+constexpr int OUT_W = 960, OUT_H = 720;
 constexpr int FLOOR_ROW = 155;  // the floor line, 310 half-pixels
 
 struct round_screen {
@@ -127,9 +131,9 @@ void SHOW(const char* name, uint8_t page_number) {
 
 void CLEAR_PAGE(int page_number) { FILLRECTANGLEX(0, 0, 320, 200, PAGE_OFFSETS[page_number], 0); }
 
-// Page 0 through PALETTE, enlarged, as a PNG.
+// Page 0 through PALETTE, scaled to OUT_W x OUT_H, as a PNG.
 void WRITE_SCREEN(const std::string& path) {
-  std::vector<uint32_t> argb(static_cast<size_t>(320 * SCALE) * 200 * SCALE);
+  std::vector<uint32_t> picture(static_cast<size_t>(320) * 200);
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
       const uint8_t* rgb = &PALETTE[READPIXELX(static_cast<int16_t>(x), y, 0) * 3];
@@ -138,14 +142,14 @@ void WRITE_SCREEN(const std::string& path) {
         const uint32_t v = rgb[k] & 63;
         pixel |= (v << 2 | v >> 4) << (16 - 8 * k);
       }
-      for (int dy = 0; dy < SCALE; ++dy) {
-        for (int dx = 0; dx < SCALE; ++dx) {
-          argb[static_cast<size_t>(y * SCALE + dy) * 320 * SCALE + x * SCALE + dx] = pixel;
-        }
-      }
+      picture[static_cast<size_t>(y) * 320 + x] = pixel;
     }
   }
-  if (!WRITE_PNG(path, argb.data(), 320 * SCALE, 200 * SCALE)) {
+  PictureScaler scaler;
+  scaler.set_size(OUT_W, OUT_H);
+  std::vector<uint32_t> argb(static_cast<size_t>(OUT_W) * OUT_H);
+  scaler.scale(picture.data(), argb.data(), OUT_W * sizeof(uint32_t));
+  if (!WRITE_PNG(path, argb.data(), OUT_W, OUT_H)) {
     throw std::runtime_error("cannot write " + path);
   }
 }
