@@ -10,10 +10,14 @@
 // post() is the only call for another thread than the one that renders: skip() and the getters
 // of the sources' state belong to that one (tests/tsan runs ThreadSanitizer over the two).
 //
-// Loudness: the speaker's square wave peaks at 0.25 of full scale; a full-scale sample at 0.3; the
-// FM chip's 16-bit output is scaled so that one loud note (a carrier at full level) peaks near
-// 0.3. The three together stay under full scale; the sum is clamped all the same. A level of 15
-// is full, each step down takes 2 dB off, 0 is silent.
+// Loudness, set by the loudest 50 ms of each sound: the voices and jingles (samples at their
+// loudest -11 dBFS, tools/mkdata/sound/synth.h) come out near -16 dBFS, the sample effects near
+// -19, and the beeps heard hundreds of times a round (fire and jump on the speaker or the FM
+// chip) and the death sweep near -21 to -22, so that they never drown a voice. So the speaker's
+// square wave peaks at 0.08 of full scale, a full-scale sample at 0.55, and the FM chip's 16-bit
+// output is scaled so that one loud note (a carrier at full level) peaks near 0.1. The three
+// together stay well under full scale (0.73, and the sample's band-limited edges); the sum is
+// clamped all the same. A level of 15 is full, each step down takes 2 dB off, 0 is silent.
 #pragma once
 
 #include <cstdint>
@@ -65,12 +69,12 @@ class Mixer {
   bool fm_resting() const { return opl.resting(); }
 
   // Output level of the speaker's square wave, of the 16-bit full scale.
-  static constexpr double SPEAKER_LEVEL = 0.25;
+  static constexpr double SPEAKER_LEVEL = 0.08;
   // A full-scale sample's peak, of the 16-bit full scale.
-  static constexpr double DSP_LEVEL = 0.3;
+  static constexpr double DSP_LEVEL = 0.55;
   // The FM chip's output (full scale at +-1) is multiplied by this: one carrier at full level
   // peaks at 4,085 of the chip's 32,768.
-  static constexpr double FM_LEVEL = 2.4;
+  static constexpr double FM_LEVEL = 0.8;
 
   // The gain of an output level (0 to 15).
   static double level_gain(uint8_t level);

@@ -7,8 +7,9 @@
 # words a minute), then sox: silence trimmed from both ends (below 1 %) and the cut ends faded
 # (5 ms in, 30 ms out, so that they do not click), 11,025 Hz mono 16-bit (resampled before the
 # level is set, so the peak stays where it is put), a compressor to bring the speech up to the
-# effects' loudness, and the peak set to -1 dBFS, the level every sample of data.znd is made to
-# (tools/mkdata/sound/synth.h). No dither (-D): each run makes the same files.
+# effects' loudness, and the peak set to -1 dBFS, the raw level every sample starts from (mkdata
+# then sets each by its loudness, tools/mkdata/sound/synth.h). No dither (-D): each run makes the
+# same files.
 set -eu
 cd "$(dirname "$0")"
 command -v espeak-ng >/dev/null || { echo "make_voices.sh: espeak-ng is needed" >&2; exit 1; }

@@ -93,7 +93,9 @@ TEST(HeadlessSound, AudioFileHoldsSpeakerFmAndSample) {
     for (int source = 0; source < 3; ++source) {
       const double m = magnitude(s, tone[source], RATE, from, to);
       if (part == source || part == 3) {
-        EXPECT_GT(m, 0.25) << "part " << part << ", source " << source;
+        // At the mixer's levels: the speaker's fundamental 4 / pi * 0.08 = 0.10, the FM sine
+        // about 0.1, the sample's fundamental 4 / pi * 0.55 = 0.70.
+        EXPECT_GT(m, 0.07) << "part " << part << ", source " << source;
       } else {
         EXPECT_LT(m, 0.01) << "part " << part << ", source " << source;
       }

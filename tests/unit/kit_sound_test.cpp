@@ -129,7 +129,7 @@ TEST_F(KitSound, NoteSoundsItsPitchUntilItsNoteOff) {
   const auto before = span(s, 20, 240), after = span(s, 260, 490);
   EXPECT_NEAR(pitch(before), 440, 1);
   EXPECT_NEAR(pitch(after), 440, 1);
-  EXPECT_GT(rms(before), 3000);
+  EXPECT_GT(rms(before), 1000);  // a loud note: about 2,300 at the mixer's FM level
   EXPECT_NEAR(rms(after), rms(before), 0.05 * rms(before));
   EXPECT_LT(rms(span(s, 550, 800)), 0.01 * rms(before));  // keyed off and released
 }

@@ -23,6 +23,7 @@
 #include "instrument_text.h"
 #include "manifest.h"
 #include "resource.h"
+#include "sound/synth.h"
 #include "sound_reader.h"
 #include "temp_dir.h"
 #include "voc.h"
@@ -406,7 +407,11 @@ TEST(MkdataSoundRoundTrip, ManifestToContainerThroughTheKit) {
   EXPECT_TRUE(VOC_PARSE(voc, size, segments));
   ASSERT_EQ(segments.size(), 1u);
   ASSERT_EQ(segments[0].length, 300u);
-  for (uint32_t i = 0; i < 300; ++i) ASSERT_EQ(segments[0].data[i], i % 256) << i;
+  // The ramp as the builder levels it: an effect, brought down to its loudness.
+  const PcmSound levelled = LEVEL_SOUND("drum.voc", READ_SOUND_FILE(dir.file("drum.wav")));
+  ASSERT_EQ(levelled.samples.size(), 300u);
+  EXPECT_NEAR(SOUND_WINDOW_DB(levelled.samples, 11025), SOUND_EFFECT_WINDOW_DBFS, 0.25);
+  for (uint32_t i = 0; i < 300; ++i) ASSERT_EQ(segments[0].data[i], levelled.samples[i]) << i;
   FREEONESHOT(voc);
   uint8_t* bank = LOADONESHOT("default.ibk", &size);
   ASSERT_NE(bank, nullptr);

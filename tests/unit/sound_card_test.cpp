@@ -3,6 +3,7 @@
 // and the samples built from segments with their exact lengths.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -66,10 +67,12 @@ TEST(FmChip, NoteHasItsPitchStartsOnTimeAndEndsWithItsRelease) {
     // Silent before the key-on, sounding within a millisecond of it (the resampler's delay).
     EXPECT_EQ(peak(s, 0, at(100)), 0) << c.hz;
     EXPECT_NEAR(first_above(s, 300), at(100), at(1.2)) << c.hz;
-    // 400 ms of the held note: its pitch, at a loud note's level.
+    // 400 ms of the held note: its pitch, at a loud note's level (a full carrier peaks at
+    // 4,085 of the chip's 32,768, times the mixer's FM level).
+    const double carrier = 4085.0 / 32768 * Mixer::FM_LEVEL;
     EXPECT_NEAR(rising_crossings(s, at(150), at(550)), 0.4 * c.hz, 1.5) << c.hz;
-    EXPECT_GT(magnitude(s, c.hz, RATE, at(150), at(550)), 0.25) << c.hz;
-    EXPECT_LT(peak(s, at(150), at(550)), 0.33 * 32767) << c.hz;
+    EXPECT_GT(magnitude(s, c.hz, RATE, at(150), at(550)), 0.83 * carrier) << c.hz;
+    EXPECT_LT(peak(s, at(150), at(550)), 1.1 * carrier * 32767) << c.hz;
     // The release is fast: silent 30 ms after the key-off, but for the chip's floor (a
     // released operator still puts out -1 of its 16 bits half the time).
     EXPECT_GT(peak(s, at(600), at(601)), 300) << c.hz;
@@ -112,7 +115,7 @@ TEST(SampleChannel, SquareWaveHasItsPitchLevelAndExactSpan) {
   // Full scale at the sample level (the band-limited edges overshoot a little).
   EXPECT_NEAR(magnitude(s, 11025.0 / 24, RATE, at(200), at(600)), Mixer::DSP_LEVEL * 4 / M_PI,
               0.02);
-  EXPECT_LT(peak(s), 0.4 * 32767);
+  EXPECT_LT(peak(s), 1.33 * Mixer::DSP_LEVEL * 32767);
 }
 
 TEST(SampleChannel, SilenceSegmentsAndRatesOfTheirOwn) {
@@ -177,9 +180,11 @@ TEST(Levels, ZeroMutesTheCardAndNotTheSpeaker) {
   const auto s = render(mixer, static_cast<int>(at(400)));
   EXPECT_LT(magnitude(s, 439.99, RATE, 0, at(200)), 0.01);  // the speaker's leakage only
   EXPECT_LT(magnitude(s, 11025.0 / 24, RATE, 0, at(200)), 0.01);
-  EXPECT_GT(magnitude(s, 1000.2, RATE, 0, at(200)), 0.25);
-  EXPECT_GT(magnitude(s, 439.99, RATE, at(220), at(400)), 0.25);
-  EXPECT_GT(magnitude(s, 11025.0 / 24, RATE, at(220), at(400)), 0.3);
+  // Each at its level: the speaker 4 / pi * 0.08, the FM sine about 0.1, the sample
+  // 4 / pi * 0.55 (beside it, at 459 Hz, the sample takes part of the FM sine's 440 Hz).
+  EXPECT_GT(magnitude(s, 1000.2, RATE, 0, at(200)), 0.08);
+  EXPECT_GT(magnitude(s, 439.99, RATE, at(220), at(400)), 0.03);
+  EXPECT_GT(magnitude(s, 11025.0 / 24, RATE, at(220), at(400)), 0.55);
 }
 
 TEST(Levels, StepsOfTwoDecibels) {
@@ -189,27 +194,34 @@ TEST(Levels, StepsOfTwoDecibels) {
   EXPECT_NEAR(20 * std::log10(Mixer::level_gain(1)), -28.0, 1e-9);
 }
 
-TEST(Levels, TheThreeSourcesMatchAndTogetherDoNotClip) {
-  // Each alone at full level (RMS of the 16-bit full scale), then all three at once.
+TEST(Levels, EachSourceHasItsLevelAndTogetherTheyDoNotClip) {
+  // Each alone at full level (RMS of the 16-bit full scale), then all three at once: the
+  // speaker's square and the sample's full-scale square at their levels, the FM sine at its
+  // carrier's peak over the square root of 2.
   const auto wave = square(11025, 12);
-  const std::function<void(Mixer&)> sources[] = {[](Mixer& m) {
-                                                   m.post({0, AudioCommand::SPEAKER_TONE, 660});
-                                                 },
-                                                 [](Mixer& m) {
-                                                   sine_voice(m, 0);
-                                                   key_on(m, 0, 580, 4);
-                                                 },
-                                                 [&](Mixer& m) {
-                                                   play(m, 0, {{wave.data(), 11025, 11025}});
-                                                 }};
+  struct source {
+    std::function<void(Mixer&)> start;
+    double rms;
+  };
+  const source sources[] = {{[](Mixer& m) {
+                               m.post({0, AudioCommand::SPEAKER_TONE, 660});
+                             },
+                             Mixer::SPEAKER_LEVEL},
+                            {[](Mixer& m) {
+                               sine_voice(m, 0);
+                               key_on(m, 0, 580, 4);
+                             },
+                             4085.0 / 32768 * Mixer::FM_LEVEL / std::sqrt(2.0)},
+                            {[&](Mixer& m) {
+                               play(m, 0, {{wave.data(), 11025, 11025}});
+                             },
+                             Mixer::DSP_LEVEL}};
   Mixer all;
-  for (const auto& start : sources) {
+  for (const source& each : sources) {
     Mixer alone;
-    start(alone);
-    const double loudness = rms(render(alone, RATE / 2), at(50));
-    EXPECT_GT(loudness, 0.2);
-    EXPECT_LT(loudness, 0.31);
-    start(all);
+    each.start(alone);
+    EXPECT_NEAR(rms(render(alone, RATE / 2), at(50)), each.rms, 0.05 * each.rms) << each.rms;
+    each.start(all);
   }
   EXPECT_LT(peak(render(all, RATE / 2)), 0.97 * 32767);
 }

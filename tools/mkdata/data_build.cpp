@@ -20,6 +20,7 @@
 #include "manifest.h"
 #include "pcx_writer.h"
 #include "png_reader.h"
+#include "sound/synth.h"
 #include "sound_reader.h"
 #include "view_writer.h"
 #include "voc_writer.h"
@@ -73,8 +74,10 @@ size_t BUILD_DATA(const std::string& manifest, const std::string& output,
           break;
         }
         case element_kind::voc: {
-          const PcmSound sound = entry.source[0] == '@' ? GENERATE_SOUND(entry.source.substr(1))
-                                                        : READ_SOUND_FILE(entry.source);
+          // Made at a -1 dBFS peak, then set to its kind's loudness (sound/synth.h).
+          const PcmSound sound = LEVEL_SOUND(
+              entry.name, entry.source[0] == '@' ? GENERATE_SOUND(entry.source.substr(1))
+                                                 : READ_SOUND_FILE(entry.source));
           std::vector<uint8_t> bytes = WRITE_VOC(entry.name, sound);
           const size_t size = bytes.size();
           container.add(entry.name, std::move(bytes));

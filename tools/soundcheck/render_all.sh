@@ -1,12 +1,16 @@
 #!/bin/sh
 # render_all.sh -- renders every sample and note effect of the game to WAV files and tabulates them.
-# Owns nothing but OUT_DIR's WAV files: card-NAME.wav and speaker-NAME.wav.
+# Owns nothing but OUT_DIR's WAV files (card-NAME.wav and speaker-NAME.wav) and levels.txt.
 #
 # Usage: render_all.sh RUN_DIR OUT_DIR [TOOL]
 # RUN_DIR holds data.znd; TOOL is zandoro-soundcheck (by default the one of build/ beside this
 # script). Every effect is rendered with a sound card and without one (the speaker); the samples
 # with a card only, since without one nothing plays them. Prints a table of each file's length,
-# peak and RMS (from sox) and exits 1 if any file is missing or silent (peak 0), naming them.
+# peak, RMS and the RMS of its loudest 50 ms window (dB of full scale, from sox's samples) and
+# exits 1, naming them, if any file is missing or silent, if any sample reaches full scale, or if
+# the loudness is out of order: the voices and jingles (VOICES below, played on the card) must lie
+# within SPREAD_DB of each other, and no other sound's loudest window may be louder than the
+# quietest of them.
 set -u
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
   echo "usage: $0 RUN_DIR OUT_DIR [TOOL]" >&2
@@ -23,6 +27,13 @@ mkdir -p "$out_dir" || exit 2
 # Absolute paths, since each run takes place in RUN_DIR.
 tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
 out_dir=$(cd "$out_dir" && pwd)
+
+# The samples that must be the loudest, as tools/mkdata/sound/synth.h sets them.
+VOICES="gameover hoohoo homer dispic laugh3 riff1 riff2"
+SPREAD_DB=3
+
+# shellcheck source-path=SCRIPTDIR source=measure.sh
+. "$here/measure.sh"
 
 sounds=$("$tool" --list) || { echo "$0: $tool --list failed" >&2; exit 2; }
 
@@ -41,7 +52,9 @@ echo "$sounds" | while read -r what name; do
 done
 
 failed=""
-printf '%-24s %9s %9s %9s\n' FILE SECONDS PEAK RMS
+table="$out_dir/levels.txt"
+: >"$table"
+printf '%-24s %9s %9s %9s %9s\n' FILE SECONDS PEAK RMS LOUDEST50
 for what_name in $(echo "$sounds" | tr ' ' ':'); do
   what=${what_name%%:*} name=${what_name#*:}
   kinds=card
@@ -53,22 +66,30 @@ for what_name in $(echo "$sounds" | tr ' ' ':'); do
       failed="$failed $kind-$name.wav(missing)"
       continue
     fi
-    stats=$(sox "$file" -n stat 2>&1)
-    line=$(echo "$stats" | awk '
-      /^Length \(seconds\)/ {len = $3}
-      /^Maximum amplitude/  {mx = $3}
-      /^Minimum amplitude/  {mn = $3}
-      /^RMS +amplitude/     {rms = $3}
-      END {
-        if (mn < 0) mn = -mn
-        peak = (mx > mn) ? mx : mn
-        printf "%9.3f %9.4f %9.4f %s", len, peak, rms, (peak > 0) ? "ok" : "silent"
-      }')
-    printf '%-24s %s\n' "$kind-$name.wav" "${line% *}"
-    [ "${line##* }" = ok ] || failed="$failed $kind-$name.wav(silent)"
+    # shellcheck disable=SC2046 # the five fields, split on purpose
+    set -- $(measure "$file")
+    printf '%-24s %9s %9s %9s %9s\n' "$kind-$name.wav" "$1" "$2" "$3" "$4"
+    [ "$5" = ok ] || failed="$failed $kind-$name.wav($5)"
+    # A silent file (already failed) has no loudness to compare.
+    [ "$5" = silent ] || echo "$kind-$name $4" >>"$table"
   done
 done
+order=$(awk -v voices="$VOICES" -v spread="$SPREAD_DB" '
+  BEGIN { n = split(voices, v, " "); for (i = 1; i <= n; i++) voice["card-" v[i]] = 1 }
+  { level[$1] = $2 }
+  END {
+    lo = 1000; hi = -1000
+    for (f in voice) {
+      if (!(f in level)) { printf " %s(unheard)", f; continue }
+      if (level[f] < lo) { lo = level[f]; quiet = f }
+      if (level[f] > hi) { hi = level[f]; loud = f }
+    }
+    if (hi - lo > spread) printf " %s(%.1f dB over %s)", loud, hi - lo, quiet
+    for (f in level)
+      if (!(f in voice) && level[f] > lo) printf " %s(louder than %s)", f, quiet
+  }' "$table")
+[ -z "$order" ] || failed="$failed$order"
 if [ -n "$failed" ]; then
-  echo "$0: missing or silent:$failed (see the .log files in $out_dir)" >&2
+  echo "$0: missing, silent, clipped or out of order:$failed (see the .log files in $out_dir)" >&2
   exit 1
 fi

@@ -4,8 +4,9 @@
 //
 // Each generator renders in floating point at its rate, then FINISH fades the ends (2 ms, so no
 // click), saturates softly where a sound needs more body than its peak allows (tanh, a drive
-// chosen per sound), sets the peak to -1 dBFS and rounds to 8-bit unsigned (synth.h holds the
-// targets). Noise comes from a fixed-seed generator, so every build makes the same bytes.
+// chosen per sound), sets the peak to -1 dBFS and rounds to 8-bit unsigned; the builder then sets
+// each sample's loudness by its kind (LEVEL_SOUND, here too; synth.h holds the targets). Noise
+// comes from a fixed-seed generator, so every build makes the same bytes.
 // Rates: 11,025 Hz, and 22,050 Hz for the short bright blip. Choices:
 // - boom2: low-passed noise whose cutoff falls, over a thump swept 110 -> 35 Hz; 0.8 s.
 // - boing: a self-modulated sine bent up from 140 Hz to 260 Hz with a 14 Hz vibrato that dies
@@ -34,6 +35,9 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 
 using signal = std::vector<double>;
+
+double FROM_DB(double db) { return std::pow(10.0, db / 20); }
+double TO_DB(double v) { return v > 0 ? 20 * std::log10(v) : -200; }
 
 // A fixed-seed white noise source, -1 to 1.
 struct noise {
@@ -97,7 +101,7 @@ PcmSound FINISH(signal s, uint32_t rate, double drive) {
   }
   double peak = 0;
   for (double v : s) peak = std::max(peak, std::abs(v));
-  const double scale = peak > 0 ? std::pow(10.0, SOUND_PEAK_DBFS / 20) / peak : 0;
+  const double scale = peak > 0 ? FROM_DB(SOUND_PEAK_CEILING_DBFS) / peak : 0;
   PcmSound sound;
   sound.rate = rate;
   sound.samples.reserve(s.size());
@@ -289,21 +293,89 @@ PcmSound LAUGH() {
   return FINISH(std::move(s), rate, 0);
 }
 
-double TO_DB(double v) { return v > 0 ? 20 * std::log10(v) : -200; }
+// 8-bit unsigned samples as values of -1 to 1.
+signal VALUES(const std::vector<uint8_t>& samples) {
+  signal s;
+  s.reserve(samples.size());
+  for (uint8_t v : samples) s.push_back((v - 128.0) / 128.0);
+  return s;
+}
+
+// The RMS of the loudest window of SOUND_WINDOW_SECONDS (all of s if it is shorter).
+double LOUDEST_WINDOW(const signal& s, uint32_t rate) {
+  const size_t width = std::min(
+      s.size(), std::max<size_t>(1, static_cast<size_t>(std::lround(SOUND_WINDOW_SECONDS * rate))));
+  if (width == 0) return 0;
+  double sum = 0, best = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    sum += s[i] * s[i];
+    if (i >= width) sum -= s[i - width] * s[i - width];
+    if (i + 1 >= width) best = std::max(best, sum);
+  }
+  return std::sqrt(std::max(best, 0.0) / width);
+}
+
+// The samples times gain, the part over the knee (2 dB under the ceiling) bent softly into it.
+signal BENT(const signal& s, double gain) {
+  const double ceiling = FROM_DB(SOUND_PEAK_CEILING_DBFS);
+  const double knee = FROM_DB(SOUND_PEAK_CEILING_DBFS - 2);
+  signal out(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double v = gain * s[i];
+    const double a = std::abs(v);
+    out[i] = a <= knee ? v
+                       : std::copysign(
+                             knee + (ceiling - knee) * std::tanh((a - knee) / (ceiling - knee)), v);
+  }
+  return out;
+}
 
 }  // namespace
+
+sound_kind SOUND_KIND(const std::string& name) {
+  const std::string base = name.substr(0, name.rfind('.'));
+  for (const char* voice : {"gameover", "hoohoo", "homer", "dispic", "laugh3"})
+    if (base == voice) return sound_kind::voice;
+  if (base == "riff1" || base == "riff2") return sound_kind::jingle;
+  return sound_kind::effect;
+}
+
+double SOUND_TARGET_DBFS(sound_kind kind) {
+  return kind == sound_kind::effect ? SOUND_EFFECT_WINDOW_DBFS : SOUND_VOICE_WINDOW_DBFS;
+}
+
+PcmSound LEVEL_SOUND(const std::string& name, const PcmSound& sound) {
+  const signal in = VALUES(sound.samples);
+  const double now = LOUDEST_WINDOW(in, sound.rate);
+  if (now <= 0) return sound;  // silence stays silence
+  const double target = FROM_DB(SOUND_TARGET_DBFS(SOUND_KIND(name)));
+  const double most = FROM_DB(SOUND_MAX_GAIN_DB);
+  // The bend takes a little off the loudest window: the gain is corrected until it lands.
+  double gain = std::min(target / now, most);
+  signal out = BENT(in, gain);
+  for (int pass = 0; pass < 16; ++pass) {
+    const double got = LOUDEST_WINDOW(out, sound.rate);
+    if (std::abs(TO_DB(got / target)) < 0.01 || gain >= most) break;
+    gain = std::min(gain * target / got, most);
+    out = BENT(in, gain);
+  }
+  PcmSound levelled;
+  levelled.rate = sound.rate;
+  levelled.samples.reserve(out.size());
+  for (double v : out)
+    levelled.samples.push_back(
+        static_cast<uint8_t>(std::clamp(std::lround(128 + 128 * v), 1L, 255L)));
+  return levelled;
+}
+
+double SOUND_WINDOW_DB(const std::vector<uint8_t>& samples, uint32_t rate) {
+  return TO_DB(LOUDEST_WINDOW(VALUES(samples), rate));
+}
 
 double SOUND_PEAK_DB(const std::vector<uint8_t>& samples) {
   int peak = 0;
   for (uint8_t v : samples) peak = std::max(peak, std::abs(static_cast<int>(v) - 128));
   return TO_DB(peak / 128.0);
-}
-
-double SOUND_RMS_DB(const std::vector<uint8_t>& samples) {
-  if (samples.empty()) return TO_DB(0);
-  double sum = 0;
-  for (uint8_t v : samples) sum += (v - 128.0) * (v - 128.0);
-  return TO_DB(std::sqrt(sum / samples.size()) / 128.0);
 }
 
 void ADD_SYNTH_SOUNDS(generator_table& table) {
