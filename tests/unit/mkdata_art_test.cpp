@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "art/palette.h"
+#include "art/pictures_rounds_draw.h"
 #include "art/registry.h"
 #include "cel_text.h"
 #include "manifest.h"
@@ -311,6 +313,41 @@ TEST(RoundArt, CyclingRoundsLayTheirWholeRangeInThePlayField) {
   }
 }
 
+// The round texts read on every picture: their band keeps clear of the text colours, and
+// what the calming changes is only what stood too close to them.
+TEST(RoundArt, TheTextBandIsCalmedOnlyWhereItNearsTheTextColours) {
+  auto text_distance = [](const GamePalette& p, int index, int start, int end) {
+    double least = 1e9;
+    for (uint8_t text : pal::TEXT_COLOURS)
+      least = std::min(least, SHOWN_DISTANCE(p, text, index, start, end));
+    return least;
+  };
+  for (const round_picture& r : ROUNDS) {
+    const IndexedPicture picture = GENERATE_PICTURE(r.generator);
+    for (int y = pal::TEXT_BAND_Y0; y < pal::TEXT_BAND_Y1; ++y)
+      for (int x = pal::TEXT_BAND_X0; x < pal::TEXT_BAND_X1; ++x) {
+        const int i = picture.image.pixels[y * 320 + x];
+        ASSERT_GE(text_distance(picture.palette, i, r.cycle_start, r.cycle_end), pal::APART)
+            << r.generator << " at " << x << ", " << y;
+      }
+  }
+  // A gold window pixel and a fire pixel in the band go dim and steady; the same outside the
+  // band, and a calm pixel inside it, stay.
+  IndexedPicture p{{320, 200, std::vector<uint8_t>(320 * 200, 130)}, GAME_PALETTE()};
+  auto at = [&](int x, int y) -> uint8_t& { return p.image.pixels[y * 320 + x]; };
+  at(160, 70) = 19;
+  at(100, 80) = 180;
+  at(160, 100) = 19;
+  CALM_TEXT_BAND(p, 176, 185);
+  for (const auto& [x, y, was] : {std::tuple{160, 70, 19}, std::tuple{100, 80, 180}}) {
+    EXPECT_TRUE(PICTURE_COLOUR(at(x, y)) && (at(x, y) < 160 || at(x, y) >= 240)) << int(at(x, y));
+    EXPECT_GE(text_distance(p.palette, at(x, y), 0, 0), pal::APART);
+    EXPECT_LT(LUMA(at(x, y)), LUMA(was)) << "a calmed pixel is dimmer";
+  }
+  EXPECT_EQ(at(160, 100), 19);
+  EXPECT_EQ(at(161, 70), 130);
+}
+
 }  // namespace round_art
 
 // The sprites drawn by code: balls, blasts, the spark, the pod, the fireball, the shield and the
@@ -382,9 +419,10 @@ TEST(GeneratedSprites, BallsOfEverySetShrinkStrictlyWithSizeAndAreRoundOnScreen)
 // The places the game puts these sprites:
 // - the explosion stands on the floor (its bottom row drawn) and is lower than the 36
 //   half-pixels (18 rows) a jump climbs, so that it can be jumped over for the bonus;
-// - the shield is put at the figure's x less half a pixel and drifts to the figure's top, so
-//   it is the figure's box and a little more, and its top row is empty: a shot starts with its
-//   bottom edge one row above the figure's top and would otherwise be caught by the shield;
+// - the shield is put at the figure's x less half a pixel and drifts to half a pixel below the
+//   figure's box, so it is a little wider than the figure but no taller (a taller one would hang
+//   into the status bar), and its top row is empty: a shot starts with its bottom edge one row
+//   above the figure's top and would otherwise be caught by the shield;
 // - the arms hang level with the body's top, the left one reaching the body's left edge; the
 //   right arm is the left one mirrored, so the two stand symmetric about the body, and each
 //   arm's cel 1 (the throwing pose) differs from its cel 0.
@@ -405,8 +443,8 @@ TEST(GeneratedSprites, SpritesFitThePlacesTheGameGivesThem) {
   for (const IndexedImage& cel : shield) {
     EXPECT_GE(cel.width, figure[0].width + 1);
     EXPECT_LE(cel.width, figure[0].width + 4);
-    EXPECT_GE(cel.height, figure[0].height + 1);
-    EXPECT_LE(cel.height, figure[0].height + 4);
+    EXPECT_GE(cel.height, figure[0].height - 2);
+    EXPECT_LE(cel.height, figure[0].height);
     for (int x = 0; x < cel.width; ++x) EXPECT_FALSE(OPAQUE(cel, x, 0)) << "shield top, x " << x;
   }
 

@@ -2,6 +2,7 @@
 // Owns its fabricated view sets and the temporary folder of the build test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "art/palette.h"
 #include "art_checks.h"
 #include "data_build.h"
 #include "temp_dir.h"
@@ -179,7 +181,7 @@ TEST(MkdataChecks, EachBrokenRuleIsReported) {
 }
 
 TEST(MkdataChecks, PicturesFitTheReaderAndTheFramesPalette) {
-  IndexedPicture frame{CEL(320, 200, 0), {}};
+  IndexedPicture frame{CEL(320, 200, 0), GAME_PALETTE()};
   for (int x = 0; x < 320; ++x) frame.image.pixels[156 * 320 + x] = 7;  // the status bar
   frame.palette[7 * 3] = 40;
   IndexedPicture round = frame;
@@ -204,6 +206,64 @@ TEST(MkdataChecks, PicturesFitTheReaderAndTheFramesPalette) {
                                    0),
             0u)
       << report.errors[1];
+}
+
+// The round texts' band must keep clear of the text colours on every play picture, a cycled
+// index counting as the nearest colour of the round's cycle; outside the band anything goes.
+TEST(MkdataChecks, TheRoundTextsBandKeepsClearOfTheTextColours) {
+  struct band_case {
+    const char* picture;
+    int x, y;
+    uint8_t index;
+    const char* distance;  // the distance reported, or nullptr: it passes
+  };
+  for (const band_case& c : {
+           band_case{"pic_gat2.pcx", 160, 70, 19, "0"},      // a lit window, gold as the text
+           band_case{"pic_gat2.pcx", 72, 60, 115, "0"},      // the band's first corner
+           band_case{"pic_gat2.pcx", 248, 88, 115, "0"},     // and its last
+           band_case{"pic_gat2.pcx", 160, 89, 19, nullptr},  // just below it
+           band_case{"pic_gat2.pcx", 71, 70, 19, nullptr},   // just left of it
+           band_case{"pic_gat2.pcx", 160, 70, 182, "3"},     // fire cycled through gold
+           band_case{"pic_bs2.pcx", 160, 70, 182, "39"},     // the same fire, steady
+           band_case{"pic_titl.pcx", 160, 70, 19, nullptr},  // no round's picture
+       }) {
+    IndexedPicture picture{CEL(320, 200, 130), GAME_PALETTE()};
+    picture.image.pixels[size_t(c.y) * 320 + c.x] = c.index;
+    art_build build;
+    build.pictures = {{c.picture, picture, 9000, "m:1"}};
+    const art_report report = CHECK_ART(build);
+    const std::string at = std::to_string(c.x) + ", " + std::to_string(c.y);
+    if (!c.distance) {
+      EXPECT_TRUE(report.errors.empty()) << c.picture << " " << at << ": " << report.errors[0];
+      continue;
+    }
+    ASSERT_EQ(report.errors.size(), 1u) << c.picture << " " << at;
+    EXPECT_EQ(report.errors[0].rfind(std::string("m:1: ") + c.picture + ": the pixel at (" + at +
+                                         ") of the round texts' band is only " + c.distance +
+                                         " from a text colour",
+                                     0),
+              0u)
+        << report.errors[0];
+  }
+}
+
+// The balls' contrast with each picture they fly over is noted: a ball in one colour over a
+// field of that colour is lost whole, where the field is the same everywhere.
+TEST(MkdataChecks, EachBallsWorstContrastIsNoted) {
+  art_build build = GOOD_BUILD();
+  FIND(build, "lb_green.l")->cels[0] = CEL(8, 8, 90);
+  build.pictures = {{"pic_grd1.pcx", {CEL(320, 200, 90), GAME_PALETTE()}, 9000, "m:1"},
+                    {"pic_gat1.pcx", {CEL(320, 200, 130), GAME_PALETTE()}, 9000, "m:2"}};
+  const art_report report = CHECK_ART(build);
+  EXPECT_TRUE(report.errors.empty()) << report.errors[0];
+  const auto note =
+      std::find_if(report.notes.begin(), report.notes.end(),
+                   [](const std::string& n) { return n.rfind("contrast: ", 0) == 0; });
+  ASSERT_NE(note, report.notes.end());
+  EXPECT_NE(note->find("pic_grd1.pcx text 72, lb 100% at (0, 0), mb 0% at (0, 0)"),
+            std::string::npos)
+      << *note;
+  EXPECT_NE(note->find("; pic_gat1.pcx text "), std::string::npos) << *note;
 }
 
 TEST(MkdataChecks, TheBuildStopsBeforeWritingAndPrintsItsNotes) {

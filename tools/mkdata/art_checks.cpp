@@ -1,9 +1,11 @@
 // art_checks.cpp -- checks the views of a data build against the rules the game's art must keep.
-// Owns the game's loop lists (what it loads, what can meet, what is made fast together).
+// Owns the game's loop lists (what it loads, what can meet, what is made fast together) and its
+// list of play pictures with the balls and the cycle of each.
 #include "art_checks.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -113,6 +115,26 @@ bool IS_PLAY_PICTURE(const std::string& name) {
   return names.count(name) > 0;
 }
 
+// The play pictures with the ball set that flies over them and the palette range they cycle
+// (end exclusive; none: 0, 0), from the game's round table; the boss picture has no balls.
+struct play_picture {
+  const char* picture;
+  const char* balls;  // the ball colour, or nullptr
+  int cycle_start, cycle_end;
+};
+constexpr std::array<play_picture, 8> PLAY_PICTURES = {{{"pic_dung.pcx", "green", 160, 176},
+                                                        {"pic_grd1.pcx", "green", 160, 176},
+                                                        {"pic_grd2.pcx", "clr0", 176, 185},
+                                                        {"pic_grd3.pcx", "clr0", 176, 185},
+                                                        {"pic_gat1.pcx", "clr0", 176, 185},
+                                                        {"pic_gat2.pcx", "clr0", 176, 185},
+                                                        {"pic_gat3.pcx", "clr0", 176, 185},
+                                                        {"pic_bs2.pcx", nullptr, 0, 0}}};
+
+// The play field above the status bar, where balls fly.
+constexpr int FIELD_W = 320, FIELD_H = 155;
+constexpr int BALL_STEP = 2;  // placements tried, every second pixel each way
+
 std::string LOWER(std::string s) {
   for (char& c : s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -143,6 +165,7 @@ class checker {
     CHECK_CACHE();
     CHECK_SIZES();
     CHECK_PICTURES();
+    CHECK_CONTRAST();
     NOTE_MISSING_AND_UNKNOWN();
     return report;
   }
@@ -374,6 +397,91 @@ class checker {
         break;
       }
     }
+  }
+
+  const art_picture* picture(const std::string& name) const {
+    for (const art_picture& p : pictures) {
+      if (LOWER(p.name) == name) return &p;
+    }
+    return nullptr;
+  }
+
+  void CHECK_CONTRAST() {
+    std::vector<std::string> figures;
+    for (const play_picture& play : PLAY_PICTURES) {
+      const art_picture* p = picture(play.picture);
+      if (!p || p->picture.image.width < FIELD_W || p->picture.image.height < FIELD_H) continue;
+      std::string figure = std::string(play.picture) + " text " + CHECK_TEXT_BAND(*p, play);
+      if (play.balls) {
+        for (const std::string& n : BALL_LOOPS(play.balls)) {
+          const art_view* v = find(n);
+          if (v) figure += ", " + n.substr(0, 2) + " " + BALL_FIGURE(*p, play, *v);
+        }
+      }
+      figures.push_back(figure);
+    }
+    if (!figures.empty()) report.notes.push_back("contrast: " + JOINED(figures, "; "));
+  }
+
+  // The worst share of the ball's pixels lost in the background, over every placement of each
+  // cel on the field, and where: "62% at (0, 38)". Noted only: the round pictures do not all
+  // keep a limit on it yet.
+  static std::string BALL_FIGURE(const art_picture& p, const play_picture& play,
+                                 const art_view& v) {
+    const GamePalette& palette = p.picture.palette;
+    const IndexedImage& field = p.picture.image;
+    // lost[a * 256 + b]: 1 when ball colour a over background index b cannot be told apart.
+    std::vector<uint8_t> lost(256 * 256, 2);
+    auto is_lost = [&](int a, int b) {
+      uint8_t& l = lost[size_t(a) * 256 + b];
+      if (l == 2) l = SHOWN_DISTANCE(palette, a, b, play.cycle_start, play.cycle_end) < pal::APART;
+      return l == 1;
+    };
+    double worst = 0;
+    int worst_x = 0, worst_y = 0;
+    for (const IndexedImage& cel : v.cels) {
+      int opaque = 0;
+      for (uint8_t c : cel.pixels) opaque += c != 0;
+      if (!opaque) continue;
+      for (int y = 0; y + cel.height <= FIELD_H; y += BALL_STEP)
+        for (int x = 0; x + cel.width <= FIELD_W; x += BALL_STEP) {
+          int count = 0;
+          for (int j = 0; j < cel.height; ++j)
+            for (int i = 0; i < cel.width; ++i) {
+              const uint8_t c = cel.pixels[size_t(j) * cel.width + i];
+              if (c && is_lost(c, field.pixels[size_t(y + j) * field.width + x + i])) ++count;
+            }
+          const double share = double(count) / opaque;
+          if (share > worst) worst = share, worst_x = x, worst_y = y;
+        }
+    }
+    return std::to_string(std::lround(worst * 100)) + "% at (" + std::to_string(worst_x) + ", " +
+           std::to_string(worst_y) + ")";
+  }
+
+  // The least distance between a text colour and a pixel of the round texts' band; an error
+  // below pal::APART. Returns it as a figure.
+  std::string CHECK_TEXT_BAND(const art_picture& p, const play_picture& play) {
+    const IndexedImage& image = p.picture.image;
+    double least = 1e9;
+    int at_x = 0, at_y = 0;
+    for (int y = pal::TEXT_BAND_Y0; y < pal::TEXT_BAND_Y1; ++y)
+      for (int x = pal::TEXT_BAND_X0; x < pal::TEXT_BAND_X1; ++x) {
+        const uint8_t b = image.pixels[size_t(y) * image.width + x];
+        for (uint8_t text : pal::TEXT_COLOURS) {
+          const double d =
+              SHOWN_DISTANCE(p.picture.palette, text, b, play.cycle_start, play.cycle_end);
+          if (d < least) least = d, at_x = x, at_y = y;
+        }
+      }
+    std::string figure = std::to_string(int(least));
+    if (least < pal::APART) {
+      error(p, "the pixel at (" + std::to_string(at_x) + ", " + std::to_string(at_y) +
+                   ") of the round texts' band is only " + figure +
+                   " from a text colour; the band keeps at least " +
+                   std::to_string(int(pal::APART)) + " from them, so that the texts read");
+    }
+    return figure;
   }
 
   void NOTE_MISSING_AND_UNKNOWN() {

@@ -33,6 +33,15 @@
 //   taken as 16 bits); and the status bar of pic_frm.pcx (rows 155 to 199) is shown through the
 //   palette of the round's picture, so every index it uses has the same colour in the palette of
 //   each round picture and of pic_bs2.pcx.
+// - Contrast (COLOUR_DISTANCE of art/palette.h: the redmean distance of the 8-bit RGB values
+//   over 3, 0 to about 255; two colours pal::APART, 40, or more apart are told apart, and a
+//   cycled background index counts as the nearest colour of the round's cycle). The round
+//   texts' band (pal::TEXT_BAND_*: rows 60 to 88, x 72 to 248) of each play picture keeps at
+//   least 40 from every text colour (pal::TEXT_COLOURS), noted as "text 42" per picture. For
+//   each ball of the set a round uses, each cel is put on the picture's field (320 x 155) at
+//   every second pixel each way, and the worst share of its opaque pixels closer than 40 to the
+//   pixel under them is noted with its place ("lb 62% at (0, 38)"); it has no limit yet, as
+//   the pictures do not all keep one.
 #pragma once
 
 #include <string>

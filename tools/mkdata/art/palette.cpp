@@ -165,6 +165,24 @@ GamePalette MAKE() {
 
 }  // namespace
 
+double COLOUR_DISTANCE(const GamePalette& pa, int a, const GamePalette& pb, int b) {
+  auto c = [](const GamePalette& p, int i, int k) { return p[size_t(i) * 3 + k] * 255.0 / 63.0; };
+  const double mean_r = (c(pa, a, 0) + c(pb, b, 0)) / 2;
+  const double dr = c(pa, a, 0) - c(pb, b, 0), dg = c(pa, a, 1) - c(pb, b, 1),
+               db = c(pa, a, 2) - c(pb, b, 2);
+  return std::sqrt((2 + mean_r / 256) * dr * dr + 4 * dg * dg +
+                   (2 + (255 - mean_r) / 256) * db * db) /
+         3;
+}
+
+double SHOWN_DISTANCE(const GamePalette& palette, int a, int b, int cycle_start, int cycle_end) {
+  if (b < cycle_start || b >= cycle_end) return COLOUR_DISTANCE(palette, a, palette, b);
+  double least = 1e9;
+  for (int k = cycle_start; k < cycle_end; ++k)
+    least = std::min(least, COLOUR_DISTANCE(palette, a, palette, k));
+  return least;
+}
+
 const GamePalette& GAME_PALETTE() {
   static const GamePalette palette = MAKE();
   return palette;

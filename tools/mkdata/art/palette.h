@@ -57,7 +57,27 @@ constexpr uint8_t BACK_E = 240;  // 240-255
 // Whether an index may be used by a sprite cel (0 is transparent and always allowed).
 constexpr bool SPRITE_COLOUR(uint8_t index) { return index == 0 || (index >= 64 && index < 128); }
 
+// Two colours at least this far apart (COLOUR_DISTANCE) are told apart at a glance.
+constexpr double APART = 40.0;
+
+// The band of the round texts (stage name, round, "Get Ready!", the bonus): rows 60 to 88 and
+// the widest of them (the 19-letter stage name, 9 pixels a letter, centred on 160) with its
+// shadow, x 72 to 248 (ends exclusive). They are drawn in the middle four colours of the red
+// and the gold text ramps (a glyph's first and last rows are its edges).
+constexpr int TEXT_BAND_X0 = 72, TEXT_BAND_X1 = 249, TEXT_BAND_Y0 = 60, TEXT_BAND_Y1 = 89;
+constexpr uint8_t TEXT_COLOURS[] = {114, 115, 116, 117, 18, 19, 20, 21};
+
 }  // namespace pal
+
+// How far apart entry a of palette pa and entry b of palette pb look: the distance of their
+// colours in 8-bit values, red and blue weighted by the mean red ("redmean", a cheap match of
+// what the eye sees), divided by 3: 0 to about 255.
+double COLOUR_DISTANCE(const GamePalette& pa, int a, const GamePalette& pb, int b);
+
+// The least distance between a colour and those of a palette range that cycles through it
+// (end exclusive): an index in the range shows each colour of it in turn; any other shows
+// its own. cycle_start == cycle_end: no cycle.
+double SHOWN_DISTANCE(const GamePalette& palette, int a, int b, int cycle_start, int cycle_end);
 
 // The one game palette, 6-bit values.
 const GamePalette& GAME_PALETTE();

@@ -3,6 +3,7 @@
 #include "pictures_rounds_draw.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -243,6 +244,44 @@ void LIGHTEN(canvas& c, double x, double y, double r, const ramp& from, const ra
 
 bool MERLON(int x, int y, int top, int w, int g, int offset) {
   return y >= top + 6 || WRAP(x - offset, w + g) < w;
+}
+
+void CALM_TEXT_BAND(IndexedPicture& picture, int cycle_start, int cycle_end) {
+  const GamePalette& palette = picture.palette;
+  auto text_distance = [&](int index, int start, int end) {
+    double least = 1e9;
+    for (uint8_t text : pal::TEXT_COLOURS)
+      least = std::min(least, SHOWN_DISTANCE(palette, text, index, start, end));
+    return least;
+  };
+  // The steady colours the palette plan leaves to pictures that keep clear of the text.
+  auto steady = [](int k) {
+    return (k >= pal::BACK_A && k <= 6) || (k >= pal::BACK_B && k <= 15) ||
+           (k >= pal::BACK_C && k <= 28) || k == 30 || (k >= pal::WHITE && k <= 143) ||
+           k >= pal::BACK_E;
+  };
+  std::vector<int> calm;
+  for (int k = 1; k < 256; ++k) {
+    if (steady(k) && text_distance(k, 0, 0) >= pal::APART) calm.push_back(k);
+  }
+  std::array<int, 256> replacement{};
+  for (int k = 0; k < 256; ++k) {
+    replacement[size_t(k)] = k;
+    if (text_distance(k, cycle_start, cycle_end) >= pal::APART) continue;
+    GamePalette dim = palette;
+    for (int c = 0; c < 3; ++c) dim[size_t(k) * 3 + c] = uint8_t(palette[size_t(k) * 3 + c] / 2);
+    double best = 1e9;
+    for (int candidate : calm) {
+      const double d = COLOUR_DISTANCE(dim, k, palette, candidate);
+      if (d < best) best = d, replacement[size_t(k)] = candidate;
+    }
+  }
+  IndexedImage& image = picture.image;
+  for (int y = pal::TEXT_BAND_Y0; y < pal::TEXT_BAND_Y1 && y < image.height; ++y)
+    for (int x = pal::TEXT_BAND_X0; x < pal::TEXT_BAND_X1 && x < image.width; ++x) {
+      uint8_t& p = image.pixels[size_t(y) * image.width + x];
+      p = uint8_t(replacement[p]);
+    }
 }
 
 }  // namespace round_art

@@ -192,6 +192,12 @@ void LIGHTEN(canvas& c, double x, double y, double r, const ramp& from, const ra
 // Merlons along a wall top at row y: teeth w wide with gaps g between.
 bool MERLON(int x, int y, int top, int w, int g, int offset = 0);
 
+// Keeps the round texts' band (pal::TEXT_BAND_*) calm for them: each pixel there shown
+// closer than pal::APART to a text colour (a cycled index counting as every colour of its
+// cycle, cycle_end exclusive) becomes the steady colour nearest to half its brightness that
+// keeps pal::APART from them all, so lit windows, lanterns and flames in the band go dim.
+void CALM_TEXT_BAND(IndexedPicture& picture, int cycle_start, int cycle_end);
+
 // The generators, one file a theme: pictures_round_dungeon.cpp, pictures_round_gardens.cpp
 // (GARDEN1-3), pictures_round_gates.cpp (GATE1-3), pictures_round_lair.cpp.
 IndexedPicture DUNGEON();

@@ -9,10 +9,13 @@
 //   8 half-pixels either side of the middle) first overlap and then fly apart.
 // - The explosion stands on the floor, 24 x 14, six cels once through: lower than the 18 rows
 //   a jump climbs, so that it can be jumped over for the bonus.
-// - The shield is put at the figure's x less half a pixel and drifts to the figure's top, so it
-//   can only reach out to the right and downwards: it is the figure's box (Tibbo's cels, 18 x
-//   24) and 2 more each way, 20 x 26, a rounded bubble hugging him. Its top row stays empty: a
-//   shot starts with its bottom edge one row above the figure's top and must not touch it.
+// - The shield is put at the figure's x less half a pixel, so it reaches out to the right: it is
+//   the width of the figure's box (Tibbo's cels, 18 x 24) and 2 more, and as tall as the box,
+//   20 x 24, a rounded bubble hugging him. It drifts half a pixel a frame between half a pixel
+//   above his box and half a pixel below the box's bottom, so a cel no taller than his keeps its
+//   bottom row above the floor line (a taller one hangs into the status bar and shuttles there).
+//   Its top row stays empty: a shot starts with its bottom edge one row above the figure's top
+//   and must not touch it.
 // - The boss: the body 24 x 32 (the right arm is placed 24 pixels right of its left edge), each
 //   arm 12 x 16, the left one 12 pixels left of the body, level with its top. An arm's cel 1 is
 //   the throwing pose, the claw flung out to the outer edge with fire under the palm, over the
@@ -21,7 +24,7 @@
 // - Pod 13 x 13 (three cels: it swells and snaps back), fireball 10 x 13 (two cels of
 //   flicker), hit spark 9 x 8 (two cels), shield two cels of rippling light, the boss's blue
 //   explosion 30 x 25 (seven cels; it is not a fast loop, so its size costs no cache).
-// The cel cache (17,536 addresses) holds every fast loop of a round at once; these take 4,618
+// The cel cache (17,536 addresses) holds every fast loop of a round at once; these take 4,526
 // in every round, with 1,546 more for a ball set or 1,824 for the boss, and were cut to these
 // sizes and counts to leave room for the rest.
 //
@@ -117,6 +120,7 @@ constexpr uint8_t INK_GREY = pal::OUTLINE + 1;
 constexpr uint8_t INK_BROWN = pal::OUTLINE + 2;
 constexpr uint8_t INK_BLUE = pal::OUTLINE + 3;
 constexpr uint8_t SPECULAR = pal::WHITE;
+constexpr uint8_t BALL_RIM = pal::WHITE + 1;  // a near white
 
 // 2 x 2 ordered dither thresholds, for the larger shapes' shading steps.
 double DITHER(int x, int y) {
@@ -227,6 +231,32 @@ struct ball_colours {
   double depth = 0.0;  // steps darker overall, for a ramp whose entries all look light
 };
 
+// The ball's edge, two rings deep, so that some of it stands out of any background, dark, light
+// or of the ball's own hue: on the lit side (up and left) the outline ring turns light and the
+// ring inside it keeps the body; on the shadow side the outline stays dark and the ring inside
+// it catches a light rim (on the tiny ball, too small for a light rim, it darkens to the
+// outline colour). Only colours change: the silhouette is the one the outline gave.
+void RIMS(canvas& c, uint8_t outline) {
+  const canvas before = c;
+  const double cx = c.w() / 2.0, cy = c.h() / 2.0;
+  for (int y = 0; y < c.h(); ++y)
+    for (int x = 0; x < c.w(); ++x) {
+      const uint8_t p = before.at(x, y);
+      if (p == 0) continue;
+      const double u = (x + 0.5 - cx) / cx, v = (y + 0.5 - cy) / cy;
+      const double side = -(u * LIGHT.x + v * LIGHT.y) / std::max(1e-9, std::hypot(u, v));
+      auto touches = [&](uint8_t colour) {
+        return before.at(x - 1, y) == colour || before.at(x + 1, y) == colour ||
+               before.at(x, y - 1) == colour || before.at(x, y + 1) == colour;
+      };
+      if (p == outline) {
+        if (side > 0.25) c.put(x, y, BALL_RIM);
+      } else if (touches(outline) && side < -0.25) {
+        c.put(x, y, c.w() < 10 ? p : BALL_RIM);
+      }
+    }
+}
+
 // A shaded sphere of w x h pixels: round on the screen, where a pixel is 1.2 times taller than
 // wide. The outline is the outermost ring of the disc; the body runs from the second entry of
 // the ramp (lit, up and left) to the last (the far side), with light thrown back from below on
@@ -263,6 +293,7 @@ IndexedImage BALL(int w, int h, ball_colours colours) {
       c.put(x, y, colour);
     }
   OUTLINE(c, colours.outline);
+  RIMS(c, colours.outline);
   return c.image();
 }
 
@@ -629,8 +660,8 @@ std::vector<IndexedImage> POD() {
 
 // ---- The shield: a bubble of light round the figure ----
 
-constexpr int FIGURE_W = 18, FIGURE_H = 24;                      // Tibbo's box
-constexpr int SHIELD_W = FIGURE_W + 2, SHIELD_H = FIGURE_H + 2;  // see the header
+constexpr int FIGURE_W = 18, FIGURE_H = 24;                  // Tibbo's box
+constexpr int SHIELD_W = FIGURE_W + 2, SHIELD_H = FIGURE_H;  // see the header
 // Two cels that swap the ripples of light on the rim: the shield shows them every other frame.
 constexpr int SHIELD_CELS = 2;
 
