@@ -333,7 +333,9 @@ TEST(RoundArt, TheTextBandIsCalmedOnlyWhereItNearsTheTextColours) {
   }
   // A gold window pixel and a fire pixel in the band go dim and steady; the same outside the
   // band, and a calm pixel inside it, stay.
-  IndexedPicture p{{320, 200, std::vector<uint8_t>(320 * 200, 130)}, GAME_PALETTE()};
+  IndexedPicture p;
+  p.image = {320, 200, std::vector<uint8_t>(320 * 200, 130)};
+  p.palette = GAME_PALETTE();
   auto at = [&](int x, int y) -> uint8_t& { return p.image.pixels[y * 320 + x]; };
   at(160, 70) = 19;
   at(100, 80) = 180;
