@@ -39,15 +39,7 @@ for kind in card speaker; do
   # shellcheck disable=SC2086 # the options are split into words on purpose
   "$headless" --dir "$run_dir" $options $card --keys "$keys" --audio "$file" \
     >"$out_dir/game-$kind.log" 2>&1
-  if [ ! -s "$file" ]; then
-    printf '%-24s %9s\n' "game-$kind.wav" missing
-    failed="$failed game-$kind.wav(missing)"
-    continue
-  fi
-  # shellcheck disable=SC2046 # the five fields, split on purpose
-  set -- $(measure "$file")
-  printf '%-24s %9s %9s %9s %9s\n' "game-$kind.wav" "$1" "$2" "$3" "$4"
-  [ "$5" = ok ] || failed="$failed game-$kind.wav($5)"
+  report "$file" "game-$kind.wav"
 done
 if [ -n "$failed" ]; then
   echo "$0: missing, silent or clipped:$failed (see the .log files in $out_dir)" >&2

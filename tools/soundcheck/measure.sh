@@ -27,3 +27,20 @@ measure() {
     }'
 }
 
+
+# report FILE LABEL: one table row for a rendered file (missing, or its length, peak, RMS and
+# loudest 50 ms window); a missing, silent or clipped one is added to $failed. Leaves measure's
+# five fields in REPORTED (empty for a missing file).
+report() {
+  REPORTED=""
+  if [ ! -s "$1" ]; then
+    printf '%-24s %9s\n' "$2" missing
+    failed="$failed $2(missing)"
+    return
+  fi
+  REPORTED=$(measure "$1")
+  # shellcheck disable=SC2086 # the five fields, split on purpose
+  set -- "$1" "$2" $REPORTED
+  printf '%-24s %9s %9s %9s %9s\n' "$2" "$3" "$4" "$5" "$6"
+  [ "$7" = ok ] || failed="$failed $2($7)"
+}

@@ -61,15 +61,10 @@ for what_name in $(echo "$sounds" | tr ' ' ':'); do
   [ "$what" = effect ] && kinds="card speaker"
   for kind in $kinds; do
     file="$out_dir/$kind-$name.wav"
-    if [ ! -s "$file" ]; then
-      printf '%-24s %9s\n' "$kind-$name.wav" missing
-      failed="$failed $kind-$name.wav(missing)"
-      continue
-    fi
-    # shellcheck disable=SC2046 # the five fields, split on purpose
-    set -- $(measure "$file")
-    printf '%-24s %9s %9s %9s %9s\n' "$kind-$name.wav" "$1" "$2" "$3" "$4"
-    [ "$5" = ok ] || failed="$failed $kind-$name.wav($5)"
+    report "$file" "$kind-$name.wav"
+    [ -n "$REPORTED" ] || continue
+    # shellcheck disable=SC2086 # the five fields, split on purpose
+    set -- $REPORTED
     # A silent file (already failed) has no loudness to compare.
     [ "$5" = silent ] || echo "$kind-$name $4" >>"$table"
   done
