@@ -247,23 +247,48 @@ TEST(MkdataChecks, TheRoundTextsBandKeepsClearOfTheTextColours) {
   }
 }
 
-// The balls' contrast with each picture they fly over is noted: a ball in one colour over a
-// field of that colour is lost whole, where the field is the same everywhere.
-TEST(MkdataChecks, EachBallsWorstContrastIsNoted) {
-  art_build build = GOOD_BUILD();
-  FIND(build, "lb_green.l")->cels[0] = CEL(8, 8, 90);
-  build.pictures = {{"pic_grd1.pcx", {CEL(320, 200, 90), GAME_PALETTE()}, 9000, "m:1"},
-                    {"pic_gat1.pcx", {CEL(320, 200, 130), GAME_PALETTE()}, 9000, "m:2"}};
-  const art_report report = CHECK_ART(build);
-  EXPECT_TRUE(report.errors.empty()) << report.errors[0];
-  const auto note =
-      std::find_if(report.notes.begin(), report.notes.end(),
-                   [](const std::string& n) { return n.rfind("contrast: ", 0) == 0; });
-  ASSERT_NE(note, report.notes.end());
-  EXPECT_NE(note->find("pic_grd1.pcx text 72, lb 100% at (0, 0), mb 0% at (0, 0)"),
-            std::string::npos)
-      << *note;
-  EXPECT_NE(note->find("; pic_gat1.pcx text "), std::string::npos) << *note;
+// A ball may lose at most half of its pixels in a picture it flies over, at its worst place:
+// an 8 x 8 ball in one colour over a stripe of that colour, 4 columns wide (half of it lost
+// where it covers the stripe, first from x = 96), 5 wide (63%) or the whole field. Its worst
+// figure is noted with the first place it is reached.
+TEST(MkdataChecks, EveryBallKeepsHalfOfItselfApartFromThePicture) {
+  struct ball_case {
+    int stripe_x0, stripe_x1;
+    std::string percent, at;  // the worst share lost and its place
+    bool fails;
+  };
+  for (const ball_case& c :
+       {ball_case{100, 104, "50%", "(96, 0)", false}, ball_case{100, 105, "63%", "(98, 0)", true},
+        ball_case{0, 320, "100%", "(0, 0)", true}}) {
+    art_build build = GOOD_BUILD();
+    FIND(build, "lb_green.l")->cels[0] = CEL(8, 8, 90);
+    IndexedPicture picture{CEL(320, 200, 130), GAME_PALETTE()};
+    for (int y = 0; y < 200; ++y)
+      for (int x = c.stripe_x0; x < c.stripe_x1; ++x)
+        picture.image.pixels[size_t(y) * 320 + x] = 90;
+    build.pictures = {{"pic_grd1.pcx", picture, 9000, "m:1"},
+                      {"pic_gat1.pcx", {CEL(320, 200, 90), GAME_PALETTE()}, 9000, "m:2"}};
+    const art_report report = CHECK_ART(build);
+    const auto note =
+        std::find_if(report.notes.begin(), report.notes.end(),
+                     [](const std::string& n) { return n.rfind("contrast: ", 0) == 0; });
+    ASSERT_NE(note, report.notes.end());
+    EXPECT_NE(note->find("pic_grd1.pcx text 72, lb " + c.percent + " at " + c.at + ", mb 0% at"),
+              std::string::npos)
+        << *note;
+    // The red balls of the gates are not green: the green field loses none of them.
+    EXPECT_NE(note->find("; pic_gat1.pcx text 72, lb 0% at (0, 0)"), std::string::npos) << *note;
+    if (!c.fails) {
+      EXPECT_TRUE(report.errors.empty()) << report.errors[0];
+      continue;
+    }
+    ASSERT_EQ(report.errors.size(), 1u) << c.percent;
+    EXPECT_EQ(report.errors[0].rfind("m:1: pic_grd1.pcx: lb_green.l: " + c.percent +
+                                         " of its pixels at " + c.at + " are nearer than 40",
+                                     0),
+              0u)
+        << report.errors[0];
+  }
 }
 
 TEST(MkdataChecks, TheBuildStopsBeforeWritingAndPrintsItsNotes) {

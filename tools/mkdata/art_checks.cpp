@@ -415,7 +415,7 @@ class checker {
       if (play.balls) {
         for (const std::string& n : BALL_LOOPS(play.balls)) {
           const art_view* v = find(n);
-          if (v) figure += ", " + n.substr(0, 2) + " " + BALL_FIGURE(*p, play, *v);
+          if (v) figure += ", " + n.substr(0, 2) + " " + CHECK_BALL(*p, play, *v);
         }
       }
       figures.push_back(figure);
@@ -424,10 +424,9 @@ class checker {
   }
 
   // The worst share of the ball's pixels lost in the background, over every placement of each
-  // cel on the field, and where: "62% at (0, 38)". Noted only: the round pictures do not all
-  // keep a limit on it yet.
-  static std::string BALL_FIGURE(const art_picture& p, const play_picture& play,
-                                 const art_view& v) {
+  // cel on the field, as a figure with its place ("42% at (0, 38)"); an error over
+  // pal::BALL_LOST_MAX.
+  std::string CHECK_BALL(const art_picture& p, const play_picture& play, const art_view& v) {
     const GamePalette& palette = p.picture.palette;
     const IndexedImage& field = p.picture.image;
     // lost[a * 256 + b]: 1 when ball colour a over background index b cannot be told apart.
@@ -455,8 +454,16 @@ class checker {
           if (share > worst) worst = share, worst_x = x, worst_y = y;
         }
     }
-    return std::to_string(std::lround(worst * 100)) + "% at (" + std::to_string(worst_x) + ", " +
-           std::to_string(worst_y) + ")";
+    const std::string at = "(" + std::to_string(worst_x) + ", " + std::to_string(worst_y) + ")";
+    const std::string percent = std::to_string(std::lround(worst * 100)) + "%";
+    if (worst > pal::BALL_LOST_MAX) {
+      error(p, LOWER(v.name) + ": " + percent + " of its pixels at " + at + " are nearer than " +
+                   std::to_string(int(pal::APART)) +
+                   " to the pixels under them; a ball keeps at most " +
+                   std::to_string(std::lround(pal::BALL_LOST_MAX * 100)) +
+                   "% so lost wherever it flies, so that it stands out");
+    }
+    return percent + " at " + at;
   }
 
   // The least distance between a text colour and a pixel of the round texts' band; an error

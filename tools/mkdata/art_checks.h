@@ -40,8 +40,9 @@
 //   least 40 from every text colour (pal::TEXT_COLOURS), noted as "text 42" per picture. For
 //   each ball of the set a round uses, each cel is put on the picture's field (320 x 155) at
 //   every second pixel each way, and the worst share of its opaque pixels closer than 40 to the
-//   pixel under them is noted with its place ("lb 62% at (0, 38)"); it has no limit yet, as
-//   the pictures do not all keep one.
+//   pixel under them is noted with its place ("lb 22% at (166, 92)"); over half
+//   (pal::BALL_LOST_MAX) is an error: at least half of every ball, its rims mostly, stands out
+//   of every picture it flies over, wherever it is.
 #pragma once
 
 #include <string>

@@ -6,7 +6,7 @@
 //   2-6       stone greys, light to dark (cool)
 //   8-15      dungeon browns, light to dark
 //   16-23     text: gold, bright to deep amber
-//   24-28     grass greens, light to dark
+//   24-28     grass greens, light to dark, warm (a spring lawn, apart from the green balls)
 //   29, 31    text shadows (very dark violet, near black); 30 a night blue
 //   32-47     text sky blue 32-39 running on into the instruction gradient 40-47: a bright sky
 //             blue at 32 (not so pale that white and gold text vanish on the gradient's centre)
@@ -22,7 +22,8 @@
 //   192-238   the title glow, a cycle: a rainbow of full-circle hue, its last entry one hue step
 //             from its first, so the rotation never jumps, with one white-hot band at 222
 //   239       dark violet, closing the finale ramp
-//   240-247   sand and ochre, 248-255 moss and forest greens (backgrounds)
+//   240-247   sand and ochre, 248-255 blue-greens of leaves and hills (backgrounds; bluer than
+//             the green balls, so that a ball over a tree crown stands out)
 #include "palette.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ GamePalette MAKE() {
   p.set(7, {3, 3, 6});
   p.ramp(8, 8, {48, 36, 24}, {10, 6, 3});
   p.ramp(16, 8, {{63, 60, 30}, {63, 46, 10}, {40, 22, 2}});
-  p.ramp(24, 5, {38, 54, 20}, {8, 20, 4});
+  p.ramp(24, 5, {48, 52, 12}, {16, 18, 3});
   p.set(29, {6, 3, 10});
   p.set(30, {6, 9, 22});
   p.set(31, {2, 2, 4});
@@ -159,7 +160,7 @@ GamePalette MAKE() {
   p.set(239, {20, 8, 26});
 
   p.ramp(240, 8, {{60, 52, 36}, {44, 32, 16}, {18, 12, 5}});
-  p.ramp(248, 8, {{32, 46, 22}, {14, 28, 10}, {3, 9, 3}});
+  p.ramp(248, 8, {{24, 44, 36}, {8, 27, 24}, {1, 8, 9}});
   return palette;
 }
 

@@ -60,6 +60,11 @@ constexpr bool SPRITE_COLOUR(uint8_t index) { return index == 0 || (index >= 64 
 // Two colours at least this far apart (COLOUR_DISTANCE) are told apart at a glance.
 constexpr double APART = 40.0;
 
+// A ball stands out of a picture when, wherever on the play field it is, no more than this
+// share of its opaque pixels lies nearer than APART to the pixel under it: at least half of
+// it, its rims mostly, is always told apart.
+constexpr double BALL_LOST_MAX = 0.5;
+
 // The band of the round texts (stage name, round, "Get Ready!", the bonus): rows 60 to 88 and
 // the widest of them (the 19-letter stage name, 9 pixels a letter, centred on 160) with its
 // shadow, x 72 to 248 (ends exclusive). They are drawn in the middle four colours of the red

@@ -138,7 +138,7 @@ void STONE_LANTERN(canvas& c, int x, int ground, const ramp& stone, double level
   c.fill(x - 1, ground - 51, x + 2, ground - 48, stone[stone.size() / 2]);
 }
 
-const ramp LEAVES = {25, 248, 249, 250, 251, 252, 253, 254};
+const ramp LEAVES = {248, 249, 250, 251, 252, 253, 254, 255};
 
 }  // namespace
 

@@ -283,7 +283,8 @@ IndexedPicture GATE3() {
   });
   for (int i = 0; i < 70; ++i)  // embers rising
     c.put(int(RANDOM(i, 0, 263) * WIDTH), int(RANDOM(i, 1, 263) * 120), FIRE(i * 2));
-  // Jagged crags at both sides, lava pouring down their faces.
+  // Jagged crags of dark violet basalt at both sides, lava pouring down their faces; their
+  // rock keeps off the balls' reds, so that a red ball stands out of it.
   auto crag = [&](int x0, int x1, bool left, int seed) {
     c.paint(x0, 0, x1, 146, [&](int x, int y) {
       const double u = left ? double(x - x0) / (x1 - x0) : double(x1 - 1 - x) / (x1 - x0);
@@ -292,8 +293,8 @@ IndexedPicture GATE3() {
       if (y < edge) return -1;
       const double face = FBM(x / 14.0, y / 5.0, seed + 1, 3);  // strata
       double l = 0.2 + (face - 0.5) * 0.3 + (1 - u) * 0.12 + y / 146.0 * 0.1;
-      if (y < edge + 1.5) l += 0.3;  // a red rim where the glow catches the edge
-      return int(SHADE({117, 118, 119, 15, 96, 0}, 1 - l, x, y));
+      if (y < edge + 1.5) return int(117);  // a red rim where the glow catches the edge
+      return int(SHADE({140, 141, 142, 143, 96, 0}, 1 - l, x, y));
     });
   };
   crag(0, 92, true, 265);
