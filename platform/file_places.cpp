@@ -1,4 +1,4 @@
-// file_places.cpp -- the data search path and the player's high-score file (see file_places.h).
+// file_places.cpp -- the data search path and the player's files (see file_places.h).
 #include "file_places.h"
 
 #include <fcntl.h>
@@ -35,19 +35,6 @@ std::string FOLDER_OF(const std::string& file) {
   return slash == 0 ? "/" : file.substr(0, slash);
 }
 
-// Makes folder and the parents it lacks, each new one with mode 0700.
-bool MAKE_FOLDERS(const std::string& folder) {
-  struct stat st;
-  if (stat(folder.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    errno = ENOTDIR;
-    return false;
-  }
-  const std::string parent = FOLDER_OF(folder);
-  if (parent != folder && !MAKE_FOLDERS(parent)) return false;
-  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // Copies from into a new file to (never over an existing one).
 bool COPY_NEW(const std::string& from, const std::string& to) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -71,6 +58,18 @@ bool COPY_NEW(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+bool MAKE_FOLDERS(const std::string& folder) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
+  const std::string parent = FOLDER_OF(folder);
+  if (parent != folder && !MAKE_FOLDERS(parent)) return false;
+  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
 std::vector<std::string> DATA_SEARCH_PATH(const std::string& option_folder,
                                           const std::string& relative_data_folder) {
   std::vector<std::string> folders;
@@ -91,17 +90,17 @@ std::string FIND_DATA_FOLDER(const std::vector<std::string>& folders) {
   return "";
 }
 
-std::string PLAYER_SCORES_FILE() {
+std::string PLAYER_DATA_FOLDER() {
   const char* data_home = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data_home && data_home[0] == '/') {
-    base = data_home;
-  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-    base = std::string(home) + "/.local/share";
-  } else {
-    return "";
-  }
-  return base + "/zandoro/" + SCORES_NAME;
+  if (data_home && data_home[0] == '/') return std::string(data_home) + "/zandoro";
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    return std::string(home) + "/.local/share/zandoro";
+  return "";
+}
+
+std::string PLAYER_SCORES_FILE() {
+  const std::string folder = PLAYER_DATA_FOLDER();
+  return folder.empty() ? "" : folder + "/" + SCORES_NAME;
 }
 
 bool PREPARE_SCORES_FILE(const std::string& scores_file, const std::string& data_folder) {

@@ -1,4 +1,4 @@
-// file_places.h -- where the window game finds its data and keeps the player's high scores.
+// file_places.h -- where the window game finds its data and keeps the player's files.
 // Internal to platform/; owns nothing but the rules below.
 //
 // Data (data.znd, scripts.znd, read only) is looked for, in this order, in: the folder given
@@ -25,8 +25,16 @@ std::vector<std::string> DATA_SEARCH_PATH(const std::string& option_folder,
 // The first folder of the list holding a readable data.znd, or "" when none does.
 std::string FIND_DATA_FOLDER(const std::vector<std::string>& folders);
 
-// The per-user high-score file, or "" when neither XDG_DATA_HOME nor HOME gives a folder.
+// The player's own folder of the game's files, $XDG_DATA_HOME/zandoro ($HOME/.local/share
+// when XDG_DATA_HOME is unset or not absolute), or "" when neither gives a folder.
+std::string PLAYER_DATA_FOLDER();
+
+// The per-user high-score file in it, or "" when there is none.
 std::string PLAYER_SCORES_FILE();
+
+// Makes folder and the parents it lacks, each new one with mode 0700; false (errno set) when
+// that fails or a part of the path is no folder.
+bool MAKE_FOLDERS(const std::string& folder);
 
 // Makes the scores file's folder (mode 0700, parents too) and takes over an earlier table from
 // the data folder when the player's own does not exist yet. Returns false, with a message on

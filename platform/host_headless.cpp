@@ -5,7 +5,10 @@
 // Options (see usage()): --dir DIR, --frames N, --keys FILE, --shot RETRACE:FILE.png (repeatable),
 // --no-sound-card, --clock HH:MM:SS.mmm, --date YYYY-MM-DD, --audio FILE.wav, --help, --version.
 // A Pause key holds the program, retrace after retrace, until the next scripted key press; with
-// no press left in the script the pause ends at once, so a run never hangs on it.
+// no press left in the script the pause ends at once, so a run never hangs on it. A scripted
+// PrintScreen saves a screenshot (screenshots.h: the two files of the window's key, into the same
+// folders) named by the virtual date and time of day; it reaches no program and ends no pause.
+// --shot writes its picture through the same whole-or-nothing routine.
 //
 // Sound: the mixer is rendered up to the current virtual time before every command and at the
 // exit, so the WAV of --audio holds the speaker, the FM chip and the sample channel exactly in
@@ -41,6 +44,7 @@
 #include "mixer.h"
 #include "pc.h"
 #include "retrace.h"
+#include "screenshots.h"
 
 namespace {
 
@@ -136,8 +140,20 @@ void advance_to(uint64_t t) {
 bool press_left_in_script() {
   const HeadlessState& s = state();
   for (size_t i = s.next_key; i < s.keys.size(); ++i)
-    if (s.keys[i].pressed) return true;
+    if (s.keys[i].pressed && !s.keys[i].screenshot) return true;
   return false;
+}
+
+// The scripted PrintScreen: the picture shown at this retrace (as --shot has it) saved as a
+// screenshot, named by the virtual machine's date and time of day, so the same run gives the
+// same names. Reads the clock without moving it.
+void take_screenshot() {
+  static uint32_t picture[64000];
+  pc::render_argb(picture);
+  const HOST_DATE_TODAY date = HOST_DATE();
+  const HOST_TIME_OF_DAY time = HEADLESS_NEXT_TIME(0);
+  screenshots::SAVE(picture, {date.year, date.month, date.day, time.hour, time.minute, time.second},
+                    "zandoro-headless");
 }
 
 // Delivers the scripted events due by the current retrace; true if one of them was a press.
@@ -148,8 +164,10 @@ bool deliver_due_keys() {
   s.delivering = true;
   while (s.next_key < s.keys.size() && s.keys[s.next_key].retrace <= s.retraces) {
     const ScriptedKey key = s.keys[s.next_key++];
-    pressed = pressed || key.pressed;
-    if (key.joystick) {
+    pressed = pressed || (key.pressed && !key.screenshot);
+    if (key.screenshot) {
+      take_screenshot();
+    } else if (key.joystick) {
       s.joystick = key.joy;
     } else if (key.pause) {
       pc::deliver_pause();
@@ -168,7 +186,7 @@ void capture_shots() {
   static uint32_t picture[64000];
   pc::render_argb(picture);
   for (auto it = first; it != last; ++it) {
-    if (!WRITE_PNG(it->second, picture, 320, 200))
+    if (!screenshots::WRITE_PNG_WHOLE(it->second, picture, 320, 200))
       std::fprintf(stderr, "zandoro-headless: cannot write %s\n", it->second.c_str());
   }
 }

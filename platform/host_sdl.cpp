@@ -67,6 +67,7 @@ void declare_missing_session_bus() {
 }
 
 void shut_down() {
+  finish_screenshots();
   const bool video_ends = close_video();
   close_audio();
   close_pad();  // no releases: the program is ending

@@ -29,6 +29,7 @@ extern bool START_FULLSCREEN;
 extern int WINDOW_W, WINDOW_H;  // from --window; 0 for the default size
 extern bool SOUND_CARD_WANTED;
 extern RendererOption RENDERER_OPTION;
+extern bool PAUSE_ON_FOCUS_LOSS;  // false with --no-pause-on-focus-loss
 
 // Reads the command line (exits for --help, --version and a bad option) and settles where the
 // data and the high-score file would be.
@@ -64,6 +65,12 @@ extern uint64_t PRESENT_COST_NS;
 // Shows the display as it stands, unless the window already shows that very picture (or force).
 void present(bool force);
 void toggle_fullscreen();
+// The window's look of a pause (the picture dimmed under "PAUSED", the title saying so), on or
+// off; the picture is shown again at once.
+void show_paused(bool paused);
+// The game's picture the window shows now, without the pause's look; null before the window
+// has shown one.
+const uint32_t* shown_picture();
 void close_window();
 // The window closed, SDL's video ends with SDL; false when it must not be shut down (its
 // connection to the display was lost).
@@ -73,6 +80,13 @@ bool close_video();
 void render_targets_reset();
 void render_device_reset();
 void video_stats(sdl_host::Stats* stats);
+
+// ---- Screenshots (sdl_screenshot.cpp) ----
+
+// Saves the picture the window shows (screenshots.h), named by the local time, on a thread.
+void save_screenshot();
+// Waits until the screenshot being written, if any, is done.
+void finish_screenshots();
 
 // ---- The window taken away (sdl_x11_watch.cpp) ----
 

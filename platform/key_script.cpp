@@ -53,9 +53,13 @@ bool letter_or_digit_key(const std::string& name, uint8_t& code) {
 bool parse_key(const std::string& name, ScriptedKey& key) {
   key.extended = false;
   key.pause = false;
+  key.make_code = 0;
   if (name == "Pause") {
     key.pause = true;
-    key.make_code = 0;
+    return true;
+  }
+  if (name == "PrintScreen") {
+    key.screenshot = true;
     return true;
   }
   for (const NamedKey& k : named_keys) {
@@ -128,6 +132,7 @@ bool PARSE_KEY_SCRIPT(const std::string& text, std::vector<ScriptedKey>& events,
       ScriptedKey key{retrace, 0, false, verb == "down", false};
       if (!parse_key(name, key)) return fail("unknown key \"" + name + "\"");
       if (key.pause && !key.pressed) return fail("Pause has no release");
+      if (key.screenshot && !key.pressed) return fail("PrintScreen has no release");
       events.push_back(key);
     } else if (verb == "type") {
       std::string typed;

@@ -6,8 +6,15 @@
 // key handler (the F10 routine waits retraces) presents and keeps time but leaves further events
 // queued. Ctrl + Pause sends Break (E0 46 E0 C6). Alt+Enter and F11 toggle fullscreen and never
 // reach the game; the Alt key does. Keys held when the window closes are forgotten without
-// releases (a handler may be running then). Losing the focus releases every held key. Pause
-// holds the whole program, the picture still shown at 70 Hz, until the next key press. A SIGINT
+// releases (a handler may be running then). PrintScreen and F12 save a screenshot
+// (sdl_screenshot.cpp) and never reach the game either. Losing the focus releases every held key
+// and, unless --no-pause-on-focus-loss, pauses. Pause holds the whole program, the picture still
+// shown at 70 Hz, dimmed under "PAUSED" (sdl_video.cpp), until the next key press or a click in
+// the window; that key is the player's way back and is not passed on (neither its press nor its
+// release nor its character). Getting the focus back does not by itself resume: the player comes
+// back to a game still paused and starts it when ready, with a key or a click, as in DOSBox
+// Staging and Chocolate Doom. The host's own keys (full screen, screenshot) work in a pause and
+// leave it on. A SIGINT
 // or SIGTERM (host_sdl.cpp), or the window lost under the program (sdl_video.cpp), ends a pause
 // and is taken as the close button at the end of the pump.
 //
@@ -55,6 +62,8 @@ constexpr Uint32 MAX_KEY_WAIT_MS = 43;
 uint64_t KEY_EVENTS_FROM = 0;
 // Which keys the game has been told are down, by SDL scancode.
 bool HELD[SDL_NUM_SCANCODES];
+// The key that ended a pause was not passed on: its character is not either.
+bool DROP_TEXT = false;
 
 // Queued events that nothing may keep waiting (is_urgent): counted by an event watch as SDL
 // queues them (on any thread), and down again as the pump takes them.
@@ -117,6 +126,10 @@ void key_down(const SDL_KeyboardEvent& event) {
     if (!event.repeat) toggle_fullscreen();
     return;
   }
+  if (scancode == SDL_SCANCODE_PRINTSCREEN || scancode == SDL_SCANCODE_F12) {
+    if (!event.repeat) save_screenshot();
+    return;
+  }
   const sdl_keymap::ScanKey key = sdl_keymap::scan_key(scancode);
   if (key.pause) {
     if (event.repeat) return;  // the Pause key does not repeat
@@ -131,13 +144,22 @@ void key_down(const SDL_KeyboardEvent& event) {
     return;
   }
   if (key.make_code == 0) return;
-  pc::pause_requested = false;  // any key press ends a pause, and reaches the game
+  DROP_TEXT = false;
+  if (pc::pause_requested) {  // any key press ends a pause, and goes no further
+    pc::pause_requested = false;
+    DROP_TEXT = true;
+    return;
+  }
   HELD[scancode] = true;
   KEY_EVENTS_FROM = sdl_host::now_ns() + MIN_PRESS_NS;
   pc::deliver_key(key.make_code, key.extended, true);
 }
 
 void text_input(const char* text) {
+  if (DROP_TEXT) {
+    DROP_TEXT = false;
+    return;
+  }
   for (const char* c = text; *c; ++c) {
     const unsigned char ch = static_cast<unsigned char>(*c);
     if (ch >= 32 && ch <= 126) pc::file_key(static_cast<uint16_t>(ch | pc::last_make_code << 8));
@@ -154,6 +176,7 @@ void handle_event(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           release_all_keys();
           WINDOW_FOCUSED = false;  // the pad's keys go up after the events
+          if (PAUSE_ON_FOCUS_LOSS) pc::pause_requested = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           WINDOW_FOCUSED = true;
@@ -184,6 +207,9 @@ void handle_event(const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT:
       text_input(event.text.text);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      pc::pause_requested = false;  // a click in the window ends a pause
       break;
     case SDL_JOYDEVICEADDED:
     case SDL_JOYDEVICEREMOVED:
@@ -218,10 +244,11 @@ bool end_asked() { return TERMINATION_ASKED || window_lost(); }
 // The machine stands still until the next key press (or an end asked); the picture stays on at
 // 70 Hz.
 void hold_paused() {
+  show_paused(true);
   while (pc::pause_requested) {
     if (end_asked()) {
       pc::pause_requested = false;
-      return;
+      break;
     }
     const uint64_t now = sdl_host::now_ns();
     keep_time(now);
@@ -230,6 +257,7 @@ void hold_paused() {
     dispatch_events();
     update_pad_keys();
   }
+  show_paused(false);
 }
 
 }  // namespace

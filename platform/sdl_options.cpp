@@ -2,9 +2,9 @@
 // and the high-score file are. Owns the options and the data search's answer.
 //
 // Options: --fullscreen, --window WIDTHxHEIGHT, --no-sound-card, --data DIR, --scores FILE,
-// --renderer auto|software|accelerated, --help, --version (usage()). The data folder is the
-// first of places::DATA_SEARCH_PATH that holds data.znd; the high-score file is --scores or the
-// player's own (file_places.h), prepared at its first need.
+// --renderer auto|software|accelerated, --no-pause-on-focus-loss, --help, --version (usage()).
+// The data folder is the first of places::DATA_SEARCH_PATH that holds data.znd; the high-score
+// file is --scores or the player's own (file_places.h), prepared at its first need.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +15,7 @@
 #include "file_places.h"
 #include "host.h"
 #include "host_sdl_internal.h"
+#include "screenshots.h"
 
 namespace sdl_internal {
 
@@ -23,6 +24,7 @@ bool START_FULLSCREEN = false;
 int WINDOW_W = 0, WINDOW_H = 0;
 bool SOUND_CARD_WANTED = true;
 RendererOption RENDERER_OPTION = RendererOption::AUTO;
+bool PAUSE_ON_FOCUS_LOSS = true;
 
 namespace {
 
@@ -48,8 +50,12 @@ void usage(FILE* to) {
                "  --renderer KIND        draw the window with SDL's software or accelerated\n"
                "                         renderer; auto (the default) takes the accelerated\n"
                "                         one unless OpenGL is a software rasterizer\n"
+               "  --no-pause-on-focus-loss\n"
+               "                         keep playing when the window loses the focus\n"
                "  -h, --help             show this help and exit\n"
-               "  -V, --version          show the version and exit\n",
+               "  -V, --version          show the version and exit\n"
+               "Keys of the window: Alt+Enter or F11 full screen, PrintScreen or F12 a\n"
+               "screenshot, Pause pauses until the next key press or click.\n",
                PROGRAM);
 }
 
@@ -92,6 +98,8 @@ void print_files() {
   for (const std::string& folder : DATA_SEARCH) std::printf(" %s", folder.c_str());
   std::printf("\nHigh scores:  %s\n",
               SCORES_FILE.empty() ? "(no home folder)" : SCORES_FILE.c_str());
+  const std::string shots = screenshots::FOLDER();
+  std::printf("Screenshots:  %s\n", shots.empty() ? "(no home folder)" : shots.c_str());
 }
 
 // A value option: "--name VALUE" or "--name=VALUE"; the value, or null when arg is not it.
@@ -146,6 +154,8 @@ void parse_options(int argc, char** argv, const char* version) {
       START_FULLSCREEN = true;
     } else if (std::strcmp(arg, "--no-sound-card") == 0) {
       SOUND_CARD_WANTED = false;
+    } else if (std::strcmp(arg, "--no-pause-on-focus-loss") == 0) {
+      PAUSE_ON_FOCUS_LOSS = false;
     } else if (std::strcmp(arg, "--window") == 0 || std::strncmp(arg, "--window=", 9) == 0) {
       const char* size = arg[8] == '=' ? arg + 9 : (i + 1 < argc ? argv[++i] : nullptr);
       if (!size) bad_usage("missing size after", arg);

@@ -34,6 +34,9 @@
 // With no display server SDL falls through to drivers that show nothing; they are taken only
 // when SDL_VIDEODRIVER names them, otherwise the program says "cannot open the display".
 //
+// While the program is paused (show_paused) the window shows the picture dimmed with "PAUSED"
+// over it (pause_overlay.h) and is titled "Zandoro (paused)".
+//
 // The window taken away (sdl_x11_watch.cpp): once another program destroyed it or the display's
 // connection was lost, nothing more is drawn; without a connection the window is dropped without
 // a word to SDL, and SDL's video is never shut down (both would wait for the server forever).
@@ -50,6 +53,7 @@
 
 #include "host.h"
 #include "host_sdl_internal.h"
+#include "pause_overlay.h"
 #include "pc.h"
 #include "picture_scaler.h"
 #include "window_icon.h"
@@ -77,13 +81,16 @@ SDL_Surface* CONVERTED = nullptr;
 // The window surface drawn last and its size (a new one is drawn whole).
 const SDL_Surface* LAST_SURFACE = nullptr;
 int LAST_SURFACE_W = 0, LAST_SURFACE_H = 0;
-bool DIRTY = true;  // the window needs the picture drawn again even if it did not change
+bool DIRTY = true;         // the window needs the picture drawn again even if it did not change
+bool PAUSED_LOOK = false;  // the picture is shown dimmed under "PAUSED" (show_paused)
 char RENDERER_NAME[32] = "";
 
 // The picture being built and the one on screen (compared to skip unchanged presents).
 uint32_t FRAME_BUFFERS[2][SCREEN_PIXELS];
 uint32_t* FRAME_NEW = FRAME_BUFFERS[0];
 uint32_t* FRAME_SHOWN = FRAME_BUFFERS[1];
+// In a pause, the picture under the overlay (what a screenshot takes).
+uint32_t PAUSED_PICTURE[SCREEN_PIXELS];
 
 uint64_t FRAMES_PRESENTED = 0;
 uint64_t LAST_PRESENT_NS = 0;
@@ -454,6 +461,10 @@ void draw_frame(bool changed, bool redraw) {
 void present(bool force) {
   if (!WINDOW || window_lost()) return;
   pc::render_argb(FRAME_NEW);
+  if (PAUSED_LOOK) {
+    std::memcpy(PAUSED_PICTURE, FRAME_NEW, sizeof PAUSED_PICTURE);
+    DRAW_PAUSE_OVERLAY(FRAME_NEW);
+  }
   const bool redraw = force || DIRTY;
   const bool changed =
       redraw || std::memcmp(FRAME_NEW, FRAME_SHOWN, sizeof(uint32_t) * SCREEN_PIXELS) != 0;
@@ -496,6 +507,19 @@ void toggle_fullscreen() {
   SDL_SetWindowFullscreen(WINDOW, FULLSCREEN ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_ShowCursor(FULLSCREEN ? SDL_DISABLE : SDL_ENABLE);
   DIRTY = true;
+}
+
+void show_paused(bool paused) {
+  if (PAUSED_LOOK == paused) return;
+  PAUSED_LOOK = paused;
+  if (!WINDOW || window_lost()) return;
+  SDL_SetWindowTitle(WINDOW, paused ? "Zandoro (paused)" : "Zandoro");
+  present(true);
+}
+
+const uint32_t* shown_picture() {
+  if (!WINDOW || FRAMES_PRESENTED == 0) return nullptr;
+  return PAUSED_LOOK ? PAUSED_PICTURE : FRAME_SHOWN;
 }
 
 void render_targets_reset() { DIRTY = true; }

@@ -4,12 +4,13 @@
 // One event a line: `RETRACE down KEY`, `RETRACE up KEY`, `RETRACE type TEXT`,
 // `RETRACE joy X Y BUTTONS` or `RETRACE joy off`; `#` starts a comment; blank lines are skipped.
 // KEY is Esc, F1 to F12, Space, Enter, Backspace, Tab, Left, Right, Up, Down (the grey cursor keys,
-// sent behind 0xE0), Alt, Ctrl, Shift (the left ones), Pause, a letter A to Z, a digit 0 to 9, or a
-// make code 0x00 to 0x7F. `type TEXT` types the rest of the line after one space, a character every
-// two retraces from RETRACE on: pressed at RETRACE + 2i, released at RETRACE + 2i + 1, a shifted
-// character with Shift held around it. `joy` connects the joystick with axes X and Y (-32768 to
-// 32767, right and down positive) and buttons BUTTONS (a mask: 1 for button 0, 2 for button 1);
-// `joy off` disconnects it.
+// sent behind 0xE0), Alt, Ctrl, Shift (the left ones), Pause, PrintScreen, a letter A to Z, a
+// digit 0 to 9, or a make code 0x00 to 0x7F. PrintScreen is the host's own key, as in the window:
+// `down PrintScreen` takes a screenshot and reaches no program (it has no `up`). `type TEXT` types
+// the rest of the line after one space, a character every two retraces from RETRACE on: pressed at
+// RETRACE + 2i, released at RETRACE + 2i + 1, a shifted character with Shift held around it. `joy`
+// connects the joystick with axes X and Y (-32768 to 32767, right and down positive) and buttons
+// BUTTONS (a mask: 1 for button 0, 2 for button 1); `joy off` disconnects it.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,8 @@ struct ScriptedKey {
   bool pause;             // the Pause key (its own byte sequence; make_code unused)
   bool joystick = false;  // not a key: the joystick becomes joy (the fields above unused)
   HOST_JOYSTICK_STATE joy{false, 0, 0, {false, false}};
+  // Not a key for the program: the host's screenshot (PrintScreen; the fields above unused).
+  bool screenshot = false;
 };
 
 // Parses a key script. On a malformed line returns false with "LINE: what is wrong" in error.

@@ -61,13 +61,19 @@ TEST(KeyScript, TypeSpreadsCharactersOverRetracesWithShift) {
   EXPECT_EQ(events[9].retrace, 17u);
 }
 
-TEST(KeyScript, PauseIsAPressOnly) {
-  const auto events = parse("4 down Pause");
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_TRUE(events[0].pause);
-  std::vector<ScriptedKey> none;
-  std::string error;
-  EXPECT_FALSE(PARSE_KEY_SCRIPT("4 up Pause", none, error));
+// Pause (its own sequence) and PrintScreen (the host's screenshot, no key of the program's):
+// presses only, and neither is a make code.
+TEST(KeyScript, PauseAndPrintScreenArePressesOnly) {
+  for (const char* name : {"Pause", "PrintScreen"}) {
+    const auto events = parse(std::string("4 down ") + name);
+    ASSERT_EQ(events.size(), 1u) << name;
+    EXPECT_EQ(events[0].pause, std::string(name) == "Pause") << name;
+    EXPECT_EQ(events[0].screenshot, std::string(name) == "PrintScreen") << name;
+    EXPECT_EQ(events[0].make_code, 0) << name;
+    std::vector<ScriptedKey> none;
+    std::string error;
+    EXPECT_FALSE(PARSE_KEY_SCRIPT(std::string("4 up ") + name, none, error)) << name;
+  }
 }
 
 TEST(KeyScript, JoystickLinesSetOrDisconnectIt) {
