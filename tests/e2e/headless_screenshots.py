@@ -2,13 +2,16 @@
 """headless_screenshots.py -- the headless game's scripted PrintScreen: the two files of a
 screenshot in the folder the environment gives (a table of cases), named by the virtual date and
 time, never over an earlier pair, the raw one the --shot picture of that retrace byte for byte;
-a folder that cannot be made is one line on stderr and the run goes on; the key reaches no
-program and ends no pause (the trace is the one of the same run without it).
+a folder that cannot be made, or a disk full half-way, is one line on stderr, leaves no file and
+the run goes on; the key reaches no program and ends no pause (the trace is the one of the same
+run without it).
 
 Usage: headless_screenshots.py ZANDORO_HEADLESS RUN_DIR
 """
 import os
+import resource
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -26,14 +29,23 @@ def check(what, ok, detail=""):
     results.append(bool(ok))
 
 
-def run(work, keys, env, args=()):
+def file_size_limit(size):
+    """A full disk, as the program sees it: no file grows past size bytes (writes fail with
+    EFBIG; the signal that would end the program is ignored)."""
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+
+
+def run(work, keys, env, args=(), limit=None):
     with open(os.path.join(work, "keys.txt"), "w") as f:
         f.write(keys)
     clean = {k: v for k, v in os.environ.items()
              if k not in ("XDG_PICTURES_DIR", "XDG_DATA_HOME", "HOME")}
     clean.update(env)
-    done = subprocess.run([GAME, "--dir", work, "--keys", "keys.txt"] +
-                          (list(args) if "--frames" in args else ["--frames", "200"] + list(args)), env=clean, capture_output=True, text=True, timeout=60)
+    frames = [] if "--frames" in args else ["--frames", "200"]
+    done = subprocess.run([GAME, "--dir", work, "--keys", "keys.txt"] + frames + list(args),
+                          env=clean, capture_output=True, text=True, timeout=60,
+                          preexec_fn=(lambda: file_size_limit(limit)) if limit else None)
     return done.returncode, done.stderr
 
 
@@ -103,6 +115,14 @@ with tempfile.TemporaryDirectory() as root:
     check("an unwritable folder: one line and the run ends as asked",
           status == 0 and len(lines) == 1 and "cannot save the screenshot in " + blocker in lines[0],
           (status, err))
+
+    # The disk full half-way (the 320 x 200 file fits, the 4:3 one does not): one line, the run
+    # goes on, and neither file nor a temporary one is left.
+    shutil.rmtree(pictures, ignore_errors=True)
+    status, err = run(work, "100 down PrintScreen\n", env, limit=20000)
+    check("a full disk: one line, the run ends as asked, nothing left",
+          status == 0 and err.count("cannot save the screenshot") == 1 and
+          listing(os.path.join(pictures, "zandoro")) == [], (status, err))
 
     # The key reaches no program and ends no pause (in a round, where the balls move on as soon
     # as the pause ends): the trace is that of the run without it.
