@@ -29,25 +29,6 @@ std::string PROGRAM_FOLDER() {
   return path[0] ? path : "/";
 }
 
-std::string FOLDER_OF(const std::string& file) {
-  const size_t slash = file.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : file.substr(0, slash);
-}
-
-// Makes folder and the parents it lacks, each new one with mode 0700.
-bool MAKE_FOLDERS(const std::string& folder) {
-  struct stat st;
-  if (stat(folder.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    errno = ENOTDIR;
-    return false;
-  }
-  const std::string parent = FOLDER_OF(folder);
-  if (parent != folder && !MAKE_FOLDERS(parent)) return false;
-  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // Copies from into a new file to (never over an existing one).
 bool COPY_NEW(const std::string& from, const std::string& to) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -91,17 +72,35 @@ std::string FIND_DATA_FOLDER(const std::vector<std::string>& folders) {
   return "";
 }
 
-std::string PLAYER_SCORES_FILE() {
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data_home && data_home[0] == '/') {
-    base = data_home;
-  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-    base = std::string(home) + "/.local/share";
-  } else {
-    return "";
+std::string XDG_FOLDER(const char* variable, const char* home_fallback) {
+  if (const char* folder = std::getenv(variable); folder && folder[0] == '/') return folder;
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    return std::string(home) + "/" + home_fallback;
   }
-  return base + "/zandoro/" + SCORES_NAME;
+  return "";
+}
+
+std::string PLAYER_SCORES_FILE() {
+  const std::string base = XDG_FOLDER("XDG_DATA_HOME", ".local/share");
+  return base.empty() ? "" : base + "/zandoro/" + SCORES_NAME;
+}
+
+std::string FOLDER_OF(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+bool MAKE_FOLDERS(const std::string& folder) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
+  const std::string parent = FOLDER_OF(folder);
+  if (parent != folder && !MAKE_FOLDERS(parent)) return false;
+  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 bool PREPARE_SCORES_FILE(const std::string& scores_file, const std::string& data_folder) {
