@@ -29,12 +29,6 @@ std::string PROGRAM_FOLDER() {
   return path[0] ? path : "/";
 }
 
-std::string FOLDER_OF(const std::string& file) {
-  const size_t slash = file.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : file.substr(0, slash);
-}
-
 // Copies from into a new file to (never over an existing one).
 bool COPY_NEW(const std::string& from, const std::string& to) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -58,18 +52,6 @@ bool COPY_NEW(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-bool MAKE_FOLDERS(const std::string& folder) {
-  struct stat st;
-  if (stat(folder.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    errno = ENOTDIR;
-    return false;
-  }
-  const std::string parent = FOLDER_OF(folder);
-  if (parent != folder && !MAKE_FOLDERS(parent)) return false;
-  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 std::vector<std::string> DATA_SEARCH_PATH(const std::string& option_folder,
                                           const std::string& relative_data_folder) {
   std::vector<std::string> folders;
@@ -90,17 +72,40 @@ std::string FIND_DATA_FOLDER(const std::vector<std::string>& folders) {
   return "";
 }
 
-std::string PLAYER_DATA_FOLDER() {
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  if (data_home && data_home[0] == '/') return std::string(data_home) + "/zandoro";
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-    return std::string(home) + "/.local/share/zandoro";
+std::string XDG_FOLDER(const char* variable, const char* home_fallback) {
+  if (const char* folder = std::getenv(variable); folder && folder[0] == '/') return folder;
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    return std::string(home) + "/" + home_fallback;
+  }
   return "";
+}
+
+std::string PLAYER_DATA_FOLDER() {
+  const std::string base = XDG_FOLDER("XDG_DATA_HOME", ".local/share");
+  return base.empty() ? "" : base + "/zandoro";
 }
 
 std::string PLAYER_SCORES_FILE() {
   const std::string folder = PLAYER_DATA_FOLDER();
   return folder.empty() ? "" : folder + "/" + SCORES_NAME;
+}
+
+std::string FOLDER_OF(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+bool MAKE_FOLDERS(const std::string& folder) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
+  const std::string parent = FOLDER_OF(folder);
+  if (parent != folder && !MAKE_FOLDERS(parent)) return false;
+  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 bool PREPARE_SCORES_FILE(const std::string& scores_file, const std::string& data_folder) {

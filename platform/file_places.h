@@ -1,5 +1,6 @@
-// file_places.h -- where the window game finds its data and keeps the player's files.
-// Internal to platform/; owns nothing but the rules below.
+// file_places.h -- where the window game finds its data and keeps the player's high scores, and
+// the folder rules its other files share (the XDG base folders, folders made). Internal to
+// platform/; owns nothing but the rules below.
 //
 // Data (data.znd, scripts.znd, read only) is looked for, in this order, in: the folder given
 // with --data; $ZANDORO_DATA; the installed data folder, found from the program's own folder
@@ -32,8 +33,15 @@ std::string PLAYER_DATA_FOLDER();
 // The per-user high-score file in it, or "" when there is none.
 std::string PLAYER_SCORES_FILE();
 
-// Makes folder and the parents it lacks, each new one with mode 0700; false (errno set) when
-// that fails or a part of the path is no folder.
+// The XDG base folder named by the variable when it is absolute, else $HOME/home_fallback, or ""
+// when HOME is not absolute either.
+std::string XDG_FOLDER(const char* variable, const char* home_fallback);
+
+// The folder of a file's path ("." for a bare name).
+std::string FOLDER_OF(const std::string& file);
+
+// Makes folder and the parents it lacks, each new one with mode 0700; false (errno set) when it
+// cannot, or a file stands in its place.
 bool MAKE_FOLDERS(const std::string& folder);
 
 // Makes the scores file's folder (mode 0700, parents too) and takes over an earlier table from

@@ -4,9 +4,11 @@
 
 #include <csignal>
 #include <cstdint>
+#include <string>
 
 #include "host_sdl.h"
 #include "retrace.h"
+#include "settings_file.h"
 
 struct SDL_Window;
 
@@ -28,12 +30,32 @@ extern const char* PROGRAM;  // the program's name, for messages
 extern bool START_FULLSCREEN;
 extern int WINDOW_W, WINDOW_H;  // from --window; 0 for the default size
 extern bool SOUND_CARD_WANTED;
+// Whether the game pauses when the window loses the keyboard focus (a setting).
+extern bool PAUSE_ON_FOCUS_LOSS;
 extern RendererOption RENDERER_OPTION;
-extern bool PAUSE_ON_FOCUS_LOSS;  // false with --no-pause-on-focus-loss
 
-// Reads the command line (exits for --help, --version and a bad option) and settles where the
-// data and the high-score file would be.
+// Reads the command line (exits for --help, --version and a bad option), settles where the data
+// and the high-score file would be, and the settings (settle_settings).
 void parse_options(int argc, char** argv, const char* version);
+// A bad command line: the message and the argument, the usage, exit status 2.
+[[noreturn]] void bad_usage(const char* message, const char* argument);
+// A value option at argv[*i]: "--name VALUE" (moving *i on) or "--name=VALUE"; the value, or
+// null when argv[*i] is not that option.
+const char* option_value(int argc, char** argv, int* i, const char* name);
+
+// ---- Settings (sdl_settings.cpp) ----
+
+// The effective settings: the settings file's, then the options' over them.
+extern settings::Settings SETTINGS;
+// Takes argv[*i] (and its value) when it is the option of a setting or --save-settings; exits
+// through bad_usage on a bad value.
+bool take_setting_option(int argc, char** argv, int* i);
+// The settings file of this run ("" when there is no home folder), for --help.
+std::string settings_file();
+// Reads the settings file, puts the options taken over it, sets START_FULLSCREEN, WINDOW_W and
+// WINDOW_H, SOUND_CARD_WANTED and PAUSE_ON_FOCUS_LOSS from the result, and writes it when
+// --save-settings asked.
+void settle_settings();
 
 // ---- Clock and schedule (sdl_clock.cpp) ----
 

@@ -42,6 +42,18 @@ double Mixer::level_gain(uint8_t level) {
 Mixer::Mixer(int rate)
     : sample_rate(rate), opl(rate), dsp(rate), fm_gain(FM_LEVEL), dsp_gain(DSP_LEVEL) {}
 
+void Mixer::set_volumes(int master, int speaker_percent, int fm_percent, int samples_percent) {
+  const auto share = [master = std::clamp(master, 0, 100)](int percent) {
+    return master * std::clamp(percent, 0, 100) / 10000.0;
+  };
+  speaker_volume = share(speaker_percent);
+  fm_volume = share(fm_percent);
+  dsp_volume = share(samples_percent);
+  speaker_gain = SPEAKER_LEVEL * speaker_volume;
+  fm_gain = FM_LEVEL * fm_level_gain * fm_volume;
+  dsp_gain = DSP_LEVEL * dsp_level_gain * dsp_volume;
+}
+
 void Mixer::post(const AudioCommand& command) {
   std::lock_guard<std::mutex> hold(queue_lock);
   queue.push_back(command);
@@ -69,8 +81,10 @@ void Mixer::apply(const AudioCommand& command) {
       dsp.stop();
       break;
     case AudioCommand::SET_LEVELS:
-      fm_gain = FM_LEVEL * level_gain(static_cast<uint8_t>(command.value >> 8 & 0xFF));
-      dsp_gain = DSP_LEVEL * level_gain(static_cast<uint8_t>(command.value & 0xFF));
+      fm_level_gain = level_gain(static_cast<uint8_t>(command.value >> 8 & 0xFF));
+      dsp_level_gain = level_gain(static_cast<uint8_t>(command.value & 0xFF));
+      fm_gain = FM_LEVEL * fm_level_gain * fm_volume;
+      dsp_gain = DSP_LEVEL * dsp_level_gain * dsp_volume;
       break;
   }
 }
@@ -100,7 +114,7 @@ void Mixer::render_run(int16_t* out, int frames) {
     opl.render(fm, n);
     dsp.render(pcm, n);
     for (int i = 0; i < n; ++i) {
-      const double mix = speaker.next(step) * SPEAKER_LEVEL + fm[i] * fm_gain + pcm[i] * dsp_gain;
+      const double mix = speaker.next(step) * speaker_gain + fm[i] * fm_gain + pcm[i] * dsp_gain;
       out[done + i] = static_cast<int16_t>(std::lround(std::clamp(mix, -1.0, 1.0) * 32767.0));
     }
     done += n;

@@ -79,6 +79,12 @@ class Mixer {
   // The gain of an output level (0 to 15).
   static double level_gain(uint8_t level);
 
+  // The player's volumes in percent (0 to 100, clamped): master of the whole mix, then each of
+  // the speaker, the FM chip and the sample channel. Each source is scaled by master * its own
+  // / 10,000; at 100 everywhere the mix is exactly what it is without them. For the thread that
+  // renders, or before rendering starts (the window host sets them once, before its audio runs).
+  void set_volumes(int master, int speaker_percent, int fm_percent, int samples_percent);
+
  private:
   // The speaker: a band-limited square wave (PolyBLEP edges) whose phase runs on across
   // frequency changes.
@@ -101,7 +107,10 @@ class Mixer {
   Speaker speaker;
   OplSource opl;
   DspSource dsp;
-  double fm_gain, dsp_gain;
+  double fm_gain, dsp_gain;  // each source's output level with its volume
+  double speaker_gain = SPEAKER_LEVEL;
+  double fm_level_gain = 1, dsp_level_gain = 1;  // of the card's levels (SET_LEVELS)
+  double speaker_volume = 1, fm_volume = 1, dsp_volume = 1;
   std::mutex queue_lock;
   std::vector<AudioCommand> queue;    // posted, not yet rendered (under queue_lock)
   std::vector<AudioCommand> pending;  // taken by render(), not yet due

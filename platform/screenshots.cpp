@@ -25,12 +25,6 @@ constexpr int WIDE_W = 1280, WIDE_H = 960;
 // How many pairs one second may hold before a shot gives up.
 constexpr int MAX_PER_SECOND = 1000;
 
-std::string FOLDER_OF(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The picture written to a new temporary file in folder; its name, or "" (errno set).
 std::string WRITE_TEMPORARY(const std::string& folder, const uint32_t* argb, int width,
                             int height) {
@@ -123,7 +117,7 @@ bool SAVE(const uint32_t* picture, const Moment& when, const char* program) {
 }
 
 bool WRITE_PNG_WHOLE(const std::string& path, const uint32_t* argb, int width, int height) {
-  const std::string temp = WRITE_TEMPORARY(FOLDER_OF(path), argb, width, height);
+  const std::string temp = WRITE_TEMPORARY(places::FOLDER_OF(path), argb, width, height);
   if (temp.empty()) return false;
   if (rename(temp.c_str(), path.c_str()) == 0) return true;
   const int error = errno;

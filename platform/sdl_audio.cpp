@@ -14,6 +14,8 @@
 // with no card (HOST_AUDIO_PRESENT), its timing unchanged and the commands dropped.
 // ZANDORO_AUDIO_DEBUG in the environment prints the device obtained at start on stderr, and at
 // the end the underruns and resyncs counted while it played.
+// The player's volumes (the settings' master, speaker, FM and samples) scale the mixer's sources
+// for the whole run; at 100, the default, the mix is the headless host's bit for bit.
 #include <SDL.h>
 
 #include <atomic>
@@ -105,6 +107,8 @@ void open_audio() {
   AUDIO_BUFFER_NS = NS_PER_S * static_cast<uint64_t>(AUDIO_BUFFER_FRAMES) / AUDIO_RATE;
   AUDIO_LATENCY_NS = 2 * AUDIO_BUFFER_NS;
   AUDIO_DEBUG = SDL_getenv("ZANDORO_AUDIO_DEBUG") != nullptr;
+  // The player's volumes, set while the device is still paused (no callback yet).
+  MIXER->set_volumes(SETTINGS.volume, SETTINGS.speaker, SETTINGS.fm, SETTINGS.samples);
   AUDIO_OPENED_NS = sdl_host::now_ns();
   if (AUDIO_DEBUG) {
     std::fprintf(stderr,

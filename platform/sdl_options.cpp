@@ -1,10 +1,10 @@
 // sdl_options.cpp -- the SDL host's command line and files: the options, the help, where the data
 // and the high-score file are. Owns the options and the data search's answer.
 //
-// Options: --fullscreen, --window WIDTHxHEIGHT, --no-sound-card, --data DIR, --scores FILE,
-// --renderer auto|software|accelerated, --no-pause-on-focus-loss, --help, --version (usage()).
-// The data folder is the first of places::DATA_SEARCH_PATH that holds data.znd; the high-score
-// file is --scores or the player's own (file_places.h), prepared at its first need.
+// Options: --data DIR, --scores FILE, --renderer auto|software|accelerated, --help, --version
+// (usage()), and those of the lasting settings (sdl_settings.cpp). The data folder is the
+// first of places::DATA_SEARCH_PATH that holds data.znd; the high-score file is --scores or the
+// player's own (file_places.h), prepared at its first need.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +23,8 @@ const char* PROGRAM = "zandoro";
 bool START_FULLSCREEN = false;
 int WINDOW_W = 0, WINDOW_H = 0;
 bool SOUND_CARD_WANTED = true;
-RendererOption RENDERER_OPTION = RendererOption::AUTO;
 bool PAUSE_ON_FOCUS_LOSS = true;
+RendererOption RENDERER_OPTION = RendererOption::AUTO;
 
 namespace {
 
@@ -42,40 +42,35 @@ void usage(FILE* to) {
                "Usage: %s [OPTION]...\n"
                "Options:\n"
                "  --fullscreen           start in fullscreen (Alt+Enter or F11 toggles it)\n"
-               "  --window WIDTHxHEIGHT  open the window at this size (the picture keeps 4:3)\n"
+               "  --windowed             start in a window\n"
+               "  --window WIDTHxHEIGHT  open the window at this size (the picture keeps 4:3);\n"
+               "                         default: 960x720, or less on a small desktop\n"
+               "  --scale MODE           crisp (hard pixels filling the 4:3 picture, the\n"
+               "                         default), sharp (whole-number blocks, black borders)\n"
+               "                         or smooth (plain linear)\n"
+               "  --volume N             all of the sound, 0 to 100 (100, the default, is full)\n"
+               "  --speaker-volume N     the PC speaker, 0 to 100\n"
+               "  --fm-volume N          the sound card's FM music and effects, 0 to 100\n"
+               "  --samples-volume N     the sound card's samples (voices), 0 to 100\n"
                "  --no-sound-card        play as if no sound card were installed\n"
                "                         (the PC speaker still sounds)\n"
+               "  --sound-card           use the sound card when there is sound\n"
+               "  --pause-on-focus-loss, --no-pause-on-focus-loss\n"
+               "                         whether the game pauses when the window loses the\n"
+               "                         keyboard (it does by default)\n"
+               "  --save-settings        write the settings above, as this run has them, into\n"
+               "                         the settings file, then play; they are read from it\n"
+               "                         at every start and each option overrides it\n"
                "  --data DIR             read data.znd and scripts.znd from DIR\n"
                "  --scores FILE          keep the high scores in FILE\n"
                "  --renderer KIND        draw the window with SDL's software or accelerated\n"
                "                         renderer; auto (the default) takes the accelerated\n"
                "                         one unless OpenGL is a software rasterizer\n"
-               "  --no-pause-on-focus-loss\n"
-               "                         keep playing when the window loses the focus\n"
                "  -h, --help             show this help and exit\n"
                "  -V, --version          show the version and exit\n"
                "Keys of the window: Alt+Enter or F11 full screen, PrintScreen or F12 a\n"
                "screenshot, Pause pauses until the next key press or click.\n",
                PROGRAM);
-}
-
-[[noreturn]] void bad_usage(const char* message, const char* argument) {
-  std::fprintf(stderr, "%s: %s '%s'\n", PROGRAM, message, argument);
-  usage(stderr);
-  std::exit(2);
-}
-
-bool parse_size(const char* text, int* w, int* h) {
-  char* end = nullptr;
-  const long a = std::strtol(text, &end, 10);
-  if (end == text || (*end != 'x' && *end != 'X')) return false;
-  const char* second = end + 1;
-  const long b = std::strtol(second, &end, 10);
-  if (end == second || *end != '\0') return false;
-  if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
-  *w = static_cast<int>(a);
-  *h = static_cast<int>(b);
-  return true;
 }
 
 bool parse_renderer(const char* text, RendererOption* option) {
@@ -98,19 +93,10 @@ void print_files() {
   for (const std::string& folder : DATA_SEARCH) std::printf(" %s", folder.c_str());
   std::printf("\nHigh scores:  %s\n",
               SCORES_FILE.empty() ? "(no home folder)" : SCORES_FILE.c_str());
+  const std::string settings = settings_file();
+  std::printf("Settings:     %s\n", settings.empty() ? "(no home folder)" : settings.c_str());
   const std::string shots = screenshots::FOLDER();
   std::printf("Screenshots:  %s\n", shots.empty() ? "(no home folder)" : shots.c_str());
-}
-
-// A value option: "--name VALUE" or "--name=VALUE"; the value, or null when arg is not it.
-const char* option_value(int argc, char** argv, int* i, const char* name) {
-  const char* arg = argv[*i];
-  const size_t n = std::strlen(name);
-  if (std::strncmp(arg, name, n) != 0) return nullptr;
-  if (arg[n] == '=') return arg + n + 1;
-  if (arg[n] != '\0') return nullptr;
-  if (*i + 1 >= argc) bad_usage("missing value after", arg);
-  return argv[++*i];
 }
 
 // Settles where the data and the high-score file would be (the programs that use them ask).
@@ -132,6 +118,22 @@ void need_data() {
 
 }  // namespace
 
+void bad_usage(const char* message, const char* argument) {
+  std::fprintf(stderr, "%s: %s '%s'\n", PROGRAM, message, argument);
+  usage(stderr);
+  std::exit(2);
+}
+
+const char* option_value(int argc, char** argv, int* i, const char* name) {
+  const char* arg = argv[*i];
+  const size_t n = std::strlen(name);
+  if (std::strncmp(arg, name, n) != 0) return nullptr;
+  if (arg[n] == '=') return arg + n + 1;
+  if (arg[n] != '\0') return nullptr;
+  if (*i + 1 >= argc) bad_usage("missing value after", arg);
+  return argv[++*i];
+}
+
 void parse_options(int argc, char** argv, const char* version) {
   bool help = false;
   for (int i = 1; i < argc; ++i) {
@@ -150,17 +152,7 @@ void parse_options(int argc, char** argv, const char* version) {
       SCORES_OPTION = value;
     } else if ((value = option_value(argc, argv, &i, "--renderer"))) {
       if (!parse_renderer(value, &RENDERER_OPTION)) bad_usage("unknown renderer", value);
-    } else if (std::strcmp(arg, "--fullscreen") == 0) {
-      START_FULLSCREEN = true;
-    } else if (std::strcmp(arg, "--no-sound-card") == 0) {
-      SOUND_CARD_WANTED = false;
-    } else if (std::strcmp(arg, "--no-pause-on-focus-loss") == 0) {
-      PAUSE_ON_FOCUS_LOSS = false;
-    } else if (std::strcmp(arg, "--window") == 0 || std::strncmp(arg, "--window=", 9) == 0) {
-      const char* size = arg[8] == '=' ? arg + 9 : (i + 1 < argc ? argv[++i] : nullptr);
-      if (!size) bad_usage("missing size after", arg);
-      if (!parse_size(size, &WINDOW_W, &WINDOW_H)) bad_usage("invalid window size", size);
-    } else {
+    } else if (!take_setting_option(argc, argv, &i)) {
       bad_usage("unknown option", arg);
     }
   }
@@ -170,6 +162,7 @@ void parse_options(int argc, char** argv, const char* version) {
     print_files();
     std::exit(0);
   }
+  settle_settings();
 }
 
 }  // namespace sdl_internal

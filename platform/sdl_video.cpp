@@ -17,6 +17,14 @@
 // smallest whole multiples of 320 and 200 that cover the letterbox, and that with linear
 // filtering into the letterbox: the same look on the GPU.
 //
+// That is the crisp scale, the default. The player may choose two others (settings_file.h): sharp,
+// the picture at whole-number factors on each axis (scale_fit.h), centred, the borders black --
+// on the software path the same scaler at a whole-number scale (nothing blended), on the
+// accelerated path the 320 x 200 texture drawn (nearest) straight into that rectangle; and
+// smooth, plain linear filtering into the letterbox -- SDL_SoftStretchLinear into the window's
+// surface, or the texture drawn with SDL's linear scale mode. A window smaller than 320 x 200
+// has no sharp rectangle and shows the letterbox as the crisp scale does.
+//
 // The path, chosen once, at the first window (choose_renderer and make_renderer, the only place
 // that decides it). --renderer software: the software path. --renderer accelerated: SDL's first
 // accelerated renderer. Both override SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION.
@@ -56,6 +64,7 @@
 #include "pause_overlay.h"
 #include "pc.h"
 #include "picture_scaler.h"
+#include "scale_fit.h"
 #include "window_icon.h"
 
 namespace sdl_internal {
@@ -268,7 +277,8 @@ bool create_screen_texture() {
   SCREEN = SDL_CreateTexture(RENDERER, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                              SCREEN_W, SCREEN_H);
   if (!SCREEN) return false;
-  SDL_SetTextureScaleMode(SCREEN, SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(SCREEN, SETTINGS.scale == settings::Scale::SMOOTH ? SDL_ScaleModeLinear
+                                                                            : SDL_ScaleModeNearest);
   SDL_SetTextureBlendMode(SCREEN, SDL_BLENDMODE_NONE);
   return true;
 }
@@ -355,6 +365,36 @@ SDL_Rect letterbox(int out_w, int out_h) {
   return r;
 }
 
+// Where the picture goes in an output of out_w x out_h: the sharp scale's rectangle of
+// whole-number factors, else the letterbox.
+SDL_Rect picture_rect(int out_w, int out_h) {
+  SharpFit fit{};
+  if (SETTINGS.scale == settings::Scale::SHARP && SHARP_FIT(out_w, out_h, &fit)) {
+    return {fit.x, fit.y, fit.w, fit.h};
+  }
+  return letterbox(out_w, out_h);
+}
+
+// The picture scaled into rect of target, whose pixels take 0xFFRRGGBB as they are: linear on
+// the smooth scale, else through the scaler.
+void scale_picture(SDL_Surface* target, const SDL_Rect& rect) {
+  if (SETTINGS.scale == settings::Scale::SMOOTH) {
+    if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+            FRAME_SHOWN, SCREEN_W, SCREEN_H, 32, SCREEN_W * 4, target->format->format)) {
+      SDL_SoftStretchLinear(picture, nullptr, target, &rect);
+      SDL_FreeSurface(picture);
+    }
+    return;
+  }
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto* origin = static_cast<uint8_t*>(target->pixels) +
+                 static_cast<size_t>(rect.y) * static_cast<size_t>(target->pitch) +
+                 static_cast<size_t>(rect.x) * 4;
+  SCALER.scale(FRAME_SHOWN, reinterpret_cast<uint32_t*>(origin),
+               static_cast<size_t>(target->pitch));
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
 // Whether pixels 0xFFRRGGBB can be written into the surface as they are.
 bool takes_argb(const SDL_Surface* surface) {
   const Uint32 format = surface->format->format;
@@ -366,7 +406,7 @@ bool takes_argb(const SDL_Surface* surface) {
 void draw_to_surface(bool changed, bool redraw) {
   SDL_Surface* surface = SDL_GetWindowSurface(WINDOW);
   if (!surface || surface->w <= 0 || surface->h <= 0) return;
-  SDL_Rect shown = letterbox(surface->w, surface->h);
+  SDL_Rect shown = picture_rect(surface->w, surface->h);
   if (surface != LAST_SURFACE || surface->w != LAST_SURFACE_W || surface->h != LAST_SURFACE_H) {
     LAST_SURFACE = surface;
     LAST_SURFACE_W = surface->w;
@@ -380,13 +420,7 @@ void draw_to_surface(bool changed, bool redraw) {
   if (redraw) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (changed || redraw) {
     if (takes_argb(surface)) {
-      if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-      auto* origin = static_cast<uint8_t*>(surface->pixels) +
-                     static_cast<size_t>(shown.y) * static_cast<size_t>(surface->pitch) +
-                     static_cast<size_t>(shown.x) * 4;
-      SCALER.scale(FRAME_SHOWN, reinterpret_cast<uint32_t*>(origin),
-                   static_cast<size_t>(surface->pitch));
-      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+      scale_picture(surface, shown);
     } else {
       if (!CONVERTED || CONVERTED->w != shown.w || CONVERTED->h != shown.h) {
         if (CONVERTED) SDL_FreeSurface(CONVERTED);
@@ -394,8 +428,7 @@ void draw_to_surface(bool changed, bool redraw) {
             SDL_CreateRGBSurfaceWithFormat(0, shown.w, shown.h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!CONVERTED) return;
       }
-      SCALER.scale(FRAME_SHOWN, static_cast<uint32_t*>(CONVERTED->pixels),
-                   static_cast<size_t>(CONVERTED->pitch));
+      scale_picture(CONVERTED, {0, 0, shown.w, shown.h});
       SDL_BlitSurface(CONVERTED, nullptr, surface, &shown);
     }
   }
@@ -406,17 +439,18 @@ void draw_to_surface(bool changed, bool redraw) {
   }
 }
 
-// The accelerated path: the texture uploaded, then drawn through the prescaled target into the
-// letterbox.
+// The accelerated path: the texture uploaded, then drawn into the picture's rectangle: on the
+// crisp scale through the prescaled target, else as it is (nearest or linear as set).
 void draw_with_renderer() {
   SDL_UpdateTexture(SCREEN, nullptr, FRAME_SHOWN, SCREEN_W * 4);
   int out_w = 0, out_h = 0;
   if (SDL_GetRendererOutputSize(RENDERER, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0) return;
-  const SDL_Rect shown = letterbox(out_w, out_h);
+  const SDL_Rect shown = picture_rect(out_w, out_h);
   const int fx = (shown.w + SCREEN_W - 1) / SCREEN_W, fy = (shown.h + SCREEN_H - 1) / SCREEN_H;
   SDL_Texture* source = SCREEN;
   // Whole multiples on both axes show as they are; otherwise through the prescaled texture.
-  if (shown.w != fx * SCREEN_W || shown.h != fy * SCREEN_H) {
+  if (SETTINGS.scale == settings::Scale::CRISP &&
+      (shown.w != fx * SCREEN_W || shown.h != fy * SCREEN_H)) {
     if (!SCALED || SCALED_W != fx * SCREEN_W || SCALED_H != fy * SCREEN_H) {
       if (SCALED) SDL_DestroyTexture(SCALED);
       SCALED = SDL_CreateTexture(RENDERER, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,

@@ -29,6 +29,7 @@ class Host : public ::testing::Environment {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);  // no OpenGL probe
+    setenv("XDG_CONFIG_HOME", (::testing::TempDir() + "sdl_host_test-no-settings").c_str(), 1);
     char name[] = "sdl_host_test";
     char* argv[] = {name};
     HOST_START(1, argv, "sdl_host_test", "1");

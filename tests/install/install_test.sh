@@ -47,7 +47,7 @@ mkdir "$work/alone"
 cp "$work/elsewhere/tree/games/zandoro" "$work/alone/"
 home=$(mktemp -d "$work/home.XXXXXX")
 status=0
-(cd "$home" && env -u XDG_DATA_HOME -u ZANDORO_DATA HOME="$home" timeout 30 \
+(cd "$home" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_PICTURES_DIR -u ZANDORO_DATA HOME="$home" timeout 30 \
    "$work/alone/zandoro" --window 640x480) >"$work/alone.out" 2>"$work/alone.err" || status=$?
 [ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "no data: exit status $status"
 grep -q "data.znd" "$work/alone.err" || { cat "$work/alone.err" >&2; fail "no data: no message naming data.znd"; }

@@ -4,13 +4,15 @@
 
 # start_game PROGRAM RUN_DIR [OPTION...]: copies the data into $work and starts the program
 # there ($app), its window 640 x 480 ($window, focused), its output in $work/out.txt and
-# $work/err.txt, the high-score table under $work/share, the plain XShm path and no sound device.
+# $work/err.txt, the high-score table under $work/share, the settings file under $work/config,
+# the plain XShm path and no sound device.
 start_game() {
   local program=$1 run_dir=$2
   shift 2
   cp "$run_dir"/*.znd "$work/"
   export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
   export XDG_DATA_HOME="$work/share"  # the table goes there, not into the tester's home
+  export XDG_CONFIG_HOME="$work/config"  # the settings a test writes there, not the tester's
   export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
   (cd "$work" && exec "$program" --window 640x480 "$@") >"$work/out.txt" 2>"$work/err.txt" &
   app=$!

@@ -27,6 +27,7 @@ export SDL_AUDIODRIVER=dummy ZANDORO_VIDEO_DEBUG=1
 # No session bus: the program must not start one (libdbus would, through dbus-launch).
 unset DBUS_SESSION_BUS_ADDRESS
 export XDG_RUNTIME_DIR="$work"
+export XDG_CONFIG_HOME="$work/config"  # no settings file: not the tester's
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 tracer=()
 if command -v strace >/dev/null && strace -f -qq -o /dev/null true 2>/dev/null; then

@@ -12,6 +12,7 @@ trap end_session EXIT
 start_xvfb
 # The plain XShm path, as on a machine without a GPU; no sound device is needed.
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
+export XDG_CONFIG_HOME="$work/config"  # no settings file: not the tester's
 # Leaks inside the X and SDL libraries are theirs, not ours.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 "$program" >"$work/out.txt" 2>"$work/err.txt" &
