@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# recording_smoke.sh PROGRAM HEADLESS RUN_DIR -- a recording made in a real window under a private
+# Xvfb replays exactly on the headless host: the game played with xdotool for about a minute
+# (balls shot until they split, a life lost) with --record and --trace, ended with F10; then
+# replayed twice by the headless game, each replay's trace equal to the window's, line for line,
+# over every retrace the window went through. KEEP_SMOKE=1 keeps the files in $TMPDIR/smoke-kept
+# (/tmp/smoke-kept without TMPDIR).
+set -euo pipefail
+program=$(realpath "$1")
+headless=$(realpath "$2")
+run_dir=$(realpath "$3")
+work=$(mktemp -d)
+. "$(dirname "$0")/xvfb_session.sh"
+. "$(dirname "$0")/game_session.sh"
+trap end_session EXIT
+
+start_xvfb
+start_game "$program" "$run_dir" --record "$work/rec.txt" --trace "$work/window.jsonl" \
+  --scores "$work/high.scr"
+picture_shown
+xdotool key --delay 60 F1
+sleep 5  # the round fades in
+
+# Shots fired while Tibbo runs from wall to wall, then he stands still under the balls.
+for lap in 1 2 3 4 5 6 7 8 9; do
+  for direction in Left Right; do
+    xdotool keydown "$direction"
+    for i in 1 2 3 4 5 6; do xdotool key --delay 40 space; sleep 0.1; done
+    xdotool keyup "$direction"
+  done
+  for i in 1 2 3 4 5 6 7 8; do xdotool key --delay 40 space; sleep 0.4; done
+done
+xdotool key F10
+game_ended "F10" 60
+
+# What the window went through: balls split, a life lost.
+python3 - "$work/window.jsonl" <<'PY'
+import json, sys
+rows = [json.loads(line) for line in open(sys.argv[1])]
+playing = [r for r in rows if r["demo"] == 0 and r["round"] >= 0 and r["ego_position"] is not None]
+balls = max((r["balls"] for r in playing), default=0)
+men = [r["men"] for r in playing]
+lost = any(b < a for a, b in zip(men, men[1:]))
+print(f"window: {len(rows)} retraces, at most {balls} balls, a life lost: {lost}")
+if balls < 2 or not lost:
+    sys.exit("the window's play did not split a ball and lose a life")
+PY
+
+for replay in 1 2; do
+  mkdir "$work/replay$replay"
+  cp "$run_dir"/*.znd "$work/replay$replay/"
+  "$headless" --dir "$work/replay$replay" --replay "$work/rec.txt" --trace trace.jsonl \
+    >"$work/replay$replay.out" 2>&1 || { cat "$work/replay$replay.out" >&2; exit 1; }
+  if ! cmp -s "$work/window.jsonl" "$work/replay$replay/trace.jsonl"; then
+    echo "headless replay $replay differs from the window's trace:" >&2
+    cmp "$work/window.jsonl" "$work/replay$replay/trace.jsonl" >&2 || true
+    diff <(cut -c1-400 "$work/window.jsonl") <(cut -c1-400 "$work/replay$replay/trace.jsonl") | head -6 >&2 || true
+    exit 1
+  fi
+done
+echo "window recording replayed exactly twice on the headless host ($(wc -l <"$work/window.jsonl") retraces)"
