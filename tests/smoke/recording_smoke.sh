@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # recording_smoke.sh PROGRAM HEADLESS RUN_DIR -- a recording made in a real window under a private
 # Xvfb replays exactly on the headless host: the game played with xdotool for about a minute
-# (balls shot until they split, a life lost) with --record and --trace, ended with F10; then
+# (shots fired until a ball has split and a life is lost) with --record and --trace, ended with
+# F10; then
 # replayed twice by the headless game, each replay's trace equal to the window's, line for line,
 # over every retrace the window went through. KEEP_SMOKE=1 keeps the files in $TMPDIR/smoke-kept
 # (/tmp/smoke-kept without TMPDIR).
@@ -21,30 +22,34 @@ picture_shown
 xdotool key --delay 60 F1
 sleep 5  # the round fades in
 
-# Shots fired while Tibbo runs from wall to wall, then he stands still under the balls.
-for lap in 1 2 3 4 5 6 7 8 9; do
-  for direction in Left Right; do
-    xdotool keydown "$direction"
-    for i in 1 2 3 4 5 6; do xdotool key --delay 40 space; sleep 0.1; done
-    xdotool keyup "$direction"
-  done
-  for i in 1 2 3 4 5 6 7 8; do xdotool key --delay 40 space; sleep 0.4; done
-done
-xdotool key F10
-game_ended "F10" 60
-
-# What the window went through: balls split, a life lost.
-python3 - "$work/window.jsonl" <<'PY'
+# played LINES: whether the window's trace so far (its complete lines; the file is written in
+# blocks, a few retraces behind) shows a ball split and a life lost in play; prints what it shows.
+played() {
+  python3 - "$work/window.jsonl" <<'PY'
 import json, sys
-rows = [json.loads(line) for line in open(sys.argv[1])]
-playing = [r for r in rows if r["demo"] == 0 and r["round"] >= 0 and r["ego_position"] is not None]
+text = open(sys.argv[1]).read()
+rows = [json.loads(line) for line in text[:text.rfind("\n") + 1].splitlines()]
+playing = [r for r in rows if r["demo"] == 0 and r["ego_position"] is not None]
 balls = max((r["balls"] for r in playing), default=0)
 men = [r["men"] for r in playing]
 lost = any(b < a for a, b in zip(men, men[1:]))
 print(f"window: {len(rows)} retraces, at most {balls} balls, a life lost: {lost}")
-if balls < 2 or not lost:
-    sys.exit("the window's play did not split a ball and lose a life")
+sys.exit(0 if balls >= 2 and lost else 1)
 PY
+}
+
+# Tibbo runs a little way and stands firing under the balls, until a ball has split and he has
+# lost a life, and at least 40 s have been played (at most 100 s).
+start=$SECONDS
+direction=Left
+until { [ $((SECONDS - start)) -ge 40 ] && played >/dev/null; } || [ $((SECONDS - start)) -ge 100 ]; do
+  xdotool keydown "$direction" sleep 0.3 keyup "$direction"
+  for i in 1 2 3 4 5 6 7 8; do xdotool key --delay 30 space sleep 0.2; done
+  direction=$([ "$direction" = Left ] && echo Right || echo Left)
+done
+xdotool key F10
+game_ended "F10" 60
+played || { echo "the window's play did not split a ball and lose a life" >&2; exit 1; }
 
 for replay in 1 2; do
   mkdir "$work/replay$replay"
