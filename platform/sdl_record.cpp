@@ -17,17 +17,19 @@
 // Events are taken only as a retrace begins, never in the middle of a frame: the window's queue
 // is read there (the key hold of sdl_input.cpp still applies), the pad's keys looked at and the
 // joystick read once, and the game sees that joystick until the next retrace. A key therefore
-// reaches the game up to one retrace later than without a recording. Every key, Pause, character
-// of the text input, close and joystick change delivered, and every reading of the time of day
-// and of the date, is written to the recording with its retrace, as it happens. A Pause holds
-// the program retrace after retrace, each one counted, until the next key press (Pause itself
-// does not end it, as without a recording; the headless host's replay keeps to that too).
+// reaches the game up to one retrace later than without a recording. A recording starts with the
+// date, the time of day, the sound card's answer and the high-score file as the run finds them;
+// then every key, Pause, character of the text input, close and joystick change delivered, and
+// every reading of the time of day and of the date, is written with its retrace as it happens.
+// A Pause holds the program retrace after retrace, each one counted, until the next key press
+// (Pause itself does not end it, as without a recording; the headless host's replay keeps to
+// that too).
 //
 // A replay gives the game the recording's start (the sound card's answer, who files the typed
 // characters, the high-score file, kept in a temporary folder of its own so that the player's
-// table is neither read nor written), its events at their retraces and its clock readings in order,
-// and ends (status 0) as the retrace after the recorded end begins; a reading that does not match
-// ends it with one line on stderr and status 3. The player's keys are not read then: only the
+// table is neither read nor written), its events at their retraces and its clock readings in
+// order, and ends (status 0) as the retrace after the recorded end begins; a reading that does not
+// match ends it with one line on stderr and status 3. The player's keys are not read then: only the
 // host's own act (Alt+Enter and F11 full screen; F10, the close button or a signal end the replay).
 #include <SDL.h>
 #include <unistd.h>
@@ -36,7 +38,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 
 #include "host.h"
 #include "host_sdl_internal.h"
