@@ -447,6 +447,8 @@ void HOST_START(int argc, char** argv, const char* program_name, const char* ver
 
 void HOST_EXIT(int status) {
   if (state().exit_trap) state().exit_trap(status);
+  if (state().replaying && status == 0 && !state().recorded_clock.all_read(state().retraces))
+    status = REPLAY_MISMATCH_STATUS;
   state().recorder.end(state().retraces);
   render_audio_to_now();
   state().wav.finish();

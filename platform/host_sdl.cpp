@@ -123,6 +123,7 @@ void HOST_EXIT(int status) {
   static bool exiting = false;
   if (exiting) std::_Exit(status);  // called again from an exit routine
   exiting = true;
+  status = replay_exit_status(status);
   end_recording();
   HOST_TEXT_MODE();
   shut_down();

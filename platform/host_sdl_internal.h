@@ -126,6 +126,11 @@ void set_retrace_hook(sdl_host::RetraceHook hook);
 void start_observed(const char* version);
 // Writes the recording's end (HOST_EXIT).
 void end_recording();
+// The status a replay ends with: a clean end with recorded clock readings left unread is a
+// mismatch (said on stderr).
+int replay_exit_status(int status);
+// The player ends the replay before its end (status 0).
+[[noreturn]] void stop_replay();
 // The sound card's answer of a replay: true (and *card set) while replaying.
 bool replayed_card(bool* card);
 // The host's calls on the observed schedule.

@@ -284,6 +284,16 @@ const RecordedReading& RecordedClock::next(uint64_t retrace, bool is_date) {
   return r;
 }
 
+bool RecordedClock::all_read(uint64_t retrace) const {
+  if (next_ >= readings_.size()) return true;
+  std::fprintf(stderr,
+               "%s: %s: the replay stops matching at retrace %llu: it ends with %zu of the "
+               "recorded clock readings not read (line %d the first)\n",
+               program_.c_str(), path_.c_str(), static_cast<unsigned long long>(retrace),
+               readings_.size() - next_, readings_[next_].line);
+  return false;
+}
+
 HOST_TIME_OF_DAY RecordedClock::time(uint64_t retrace) { return next(retrace, false).time; }
 
 HOST_DATE_TODAY RecordedClock::date(uint64_t retrace) { return next(retrace, true).date; }

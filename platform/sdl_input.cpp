@@ -282,7 +282,7 @@ void take_events() {
 void take_host_events() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (is_urgent(event)) HOST_EXIT(0);  // the close button or F10 ends the replay
+    if (is_urgent(event)) stop_replay();  // the close button or F10 ends the replay
     const bool host_key =
         event.type == SDL_KEYDOWN &&
         (event.key.keysym.scancode == SDL_SCANCODE_F11 ||
@@ -291,7 +291,7 @@ void take_host_events() {
       handle_event(event);
   }
   URGENT_QUEUED = 0;
-  if (end_asked()) HOST_EXIT(0);
+  if (end_asked()) stop_replay();
 }
 
 // What the window still had to say is void; the game is told of no releases (the keys were the

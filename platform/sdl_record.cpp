@@ -217,6 +217,16 @@ void start_observed(const char* version) {
 
 void end_recording() { WRITER.end(VRETRACES); }
 
+int replay_exit_status(int status) {
+  if (REPLAYING && status == 0 && !CLOCK.all_read(VRETRACES)) return REPLAY_MISMATCH_STATUS;
+  return status;
+}
+
+void stop_replay() {
+  REPLAYING = false;  // cut short by the player: what is left unread is no mismatch
+  HOST_EXIT(0);
+}
+
 bool replayed_card(bool* card) {
   if (REPLAYING) *card = REPLAY.card;
   return REPLAYING;

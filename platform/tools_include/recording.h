@@ -78,6 +78,8 @@ class RecordedClock {
   void start(const char* program, const std::string& path, std::vector<RecordedReading> readings);
   HOST_TIME_OF_DAY time(uint64_t retrace);
   HOST_DATE_TODAY date(uint64_t retrace);
+  // At the end of a replay: whether every reading was asked for; if not, says so in one line.
+  bool all_read(uint64_t retrace) const;
 
  private:
   const RecordedReading& next(uint64_t retrace, bool is_date);

@@ -81,6 +81,8 @@ def main():
              f"stops matching at retrace {number}: it reads the time where line {times[0] + 1}"),
             ("too many readings", lines[:times[-1]] + lines[times[-1] + 1:], 3,
              "it reads the time more often than recorded"),
+            ("too few readings", lines[:-1] + [f"{FRAMES} time 23:59:59.999", lines[-1]], 3,
+             f"it ends with 1 of the recorded clock readings not read (line {len(lines)} the"),
             ("a malformed line", lines[:6] + ["12 down Nokey"] + lines[6:], 2,
              ':7: unknown key "Nokey"'),
             ("a line out of order", lines[:-1] + ["1 down A", lines[-1]], 2,
