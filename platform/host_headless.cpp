@@ -3,7 +3,8 @@
 // files.
 //
 // Options (see usage()): --dir DIR, --frames N, --keys FILE, --shot RETRACE:FILE.png (repeatable),
-// --no-sound-card, --clock HH:MM:SS.mmm, --date YYYY-MM-DD, --audio FILE.wav, --help, --version.
+// --no-sound-card, --clock HH:MM:SS.mmm, --date YYYY-MM-DD, --audio FILE.wav, --record FILE,
+// --replay FILE, --help, --version.
 // A Pause key holds the program, retrace after retrace, until the next scripted key press; with
 // no press left in the script the pause ends at once, so a run never hangs on it. A scripted
 // PrintScreen saves a screenshot (screenshots.h: the two files of the window's key, into the same
@@ -22,6 +23,14 @@
 //
 // Time of day: the start time (--clock) plus the virtual clock plus the frame's read offset;
 // each read takes 10 us of virtual time.
+//
+// Recordings (recording.h): --record writes the run down as it goes (the start, every event
+// delivered, every reading of the clock, the end); --replay runs a recording again: its start in
+// place of --clock, --date and --no-sound-card, its events as a key script, its clock readings
+// given back in order (checked by RecordedClock), its high-score file put in place of high.scr
+// (removed when it had none), and the run ended (status 0) as the retrace
+// after its end begins. In a replay a pause ends as in the window it was recorded in: at a key
+// press other than Pause, or a close.
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +52,7 @@
 #include "image_writers.h"
 #include "mixer.h"
 #include "pc.h"
+#include "recording.h"
 #include "retrace.h"
 #include "screenshots.h"
 
@@ -57,12 +67,10 @@ using pc::RETRACES_PER_SECOND;
 constexpr uint64_t NS_PER_DAY = 86400ull * NS_PER_SECOND;
 // A read of the time of day takes this long, so that a loop that draws random numbers until
 // one suits sees the clock move, as it would on a real machine.
-constexpr uint64_t TIME_READ_NS = 10000;
+constexpr uint64_t TIME_READ_NS = pc::VIRTUAL_TIME_READ_NS;
 
-uint64_t tick_time(uint64_t k) { return k * NS_PER_SECOND / RETRACES_PER_SECOND; }
-// The last retrace begun at or before t: the largest k with tick_time(k) <= t (tick_time rounds
-// down, so t * 70 / 10^9 would give k - 1 at t = tick_time(k)).
-uint64_t tick_at(uint64_t t) { return ((t + 1) * RETRACES_PER_SECOND - 1) / NS_PER_SECOND; }
+constexpr uint64_t tick_time(uint64_t k) { return pc::virtual_tick_time(k); }
+constexpr uint64_t tick_at(uint64_t t) { return pc::virtual_tick_at(t); }
 
 struct ExtraOption {
   std::string name, value_name, help;
@@ -91,6 +99,11 @@ struct HeadlessState {
   HOST_JOYSTICK_STATE joystick{false, 0, 0, {false, false}};
   bool pad_as_keys = true;
   std::vector<ExtraOption> extra_options;  // the program's own, from HEADLESS_ADD_OPTION
+  std::string record_path, replay_path;    // --record, --replay
+  RecordingWriter recorder;
+  bool replaying = false;
+  RecordedClock recorded_clock;
+  uint64_t replay_end = 0;  // the retrace the recording ended in
 };
 
 // The host's state; HEADLESS_RESET makes it anew.
@@ -137,12 +150,22 @@ void advance_to(uint64_t t) {
   if (t > s.now_ns) s.now_ns = t;
 }
 
+// Whether an event ends a pause: a key press (not the screenshot key, the host's own); in a
+// replay, as in the window it was recorded in (REPLAY_ENDS_PAUSE).
+bool ends_pause(const ScriptedKey& key) {
+  if (key.screenshot) return false;
+  if (!state().replaying) return key.pressed;
+  return REPLAY_ENDS_PAUSE(key);
+}
+
 bool press_left_in_script() {
   const HeadlessState& s = state();
   for (size_t i = s.next_key; i < s.keys.size(); ++i)
-    if (s.keys[i].pressed && !s.keys[i].screenshot) return true;
+    if (ends_pause(s.keys[i])) return true;
   return false;
 }
+
+HOST_DATE_TODAY virtual_date();
 
 // The scripted PrintScreen: the picture shown at this retrace (as --shot has it) saved as a
 // screenshot, named by the virtual machine's date and time of day, so the same run gives the
@@ -150,7 +173,7 @@ bool press_left_in_script() {
 void take_screenshot() {
   static uint32_t picture[64000];
   pc::render_argb(picture);
-  const HOST_DATE_TODAY date = HOST_DATE();
+  const HOST_DATE_TODAY date = virtual_date();  // not the game's reading: nothing recorded
   const HOST_TIME_OF_DAY time = HEADLESS_NEXT_TIME(0);
   screenshots::SAVE(picture, {date.year, date.month, date.day, time.hour, time.minute, time.second},
                     "zandoro-headless");
@@ -164,15 +187,16 @@ bool deliver_due_keys() {
   s.delivering = true;
   while (s.next_key < s.keys.size() && s.keys[s.next_key].retrace <= s.retraces) {
     const ScriptedKey key = s.keys[s.next_key++];
-    pressed = pressed || (key.pressed && !key.screenshot);
-    if (key.screenshot) {
+    pressed = pressed || ends_pause(key);
+    if (key.screenshot) {  // the host's own key: no event of the run, so not recorded
       take_screenshot();
-    } else if (key.joystick) {
+      continue;
+    }
+    s.recorder.event(s.retraces, key);
+    if (key.joystick) {
       s.joystick = key.joy;
-    } else if (key.pause) {
-      pc::deliver_pause();
     } else {
-      pc::deliver_key(key.make_code, key.extended, key.pressed);
+      DELIVER_RECORDED_EVENT(key);
     }
   }
   s.delivering = false;
@@ -191,10 +215,17 @@ void capture_shots() {
   }
 }
 
+// A retrace is counted; a replay is over as the retrace after its recording's end begins.
+void count_retrace() {
+  HeadlessState& s = state();
+  if (s.replaying && s.retraces >= s.replay_end) HOST_EXIT(0);  // the run it replays ended
+  ++s.retraces;
+}
+
 // One retrace begins at the current time: shots, key events, the hook, the frame limit.
 void retrace_begins() {
   HeadlessState& s = state();
-  ++s.retraces;
+  count_retrace();
   capture_shots();
   deliver_due_keys();
   if (s.hook) s.hook(s.retraces);
@@ -206,7 +237,7 @@ void retrace_begins() {
       break;
     }
     advance_to(tick_time(tick_at(s.now_ns) + 1));
-    ++s.retraces;
+    count_retrace();
     capture_shots();
     if (deliver_due_keys()) pc::pause_requested = false;
     if (s.hook) s.hook(s.retraces);
@@ -253,6 +284,12 @@ void usage(const char* program, std::FILE* to) {
                "  --date YYYY-MM-DD       date at the start (default 2000-01-01)\n"
                "  --audio FILE.wav        write the mixed sound as a 48 kHz mono WAV file\n",
                program);
+  if (!find_extra_option("--record"))
+    std::fprintf(to,
+                 "  --record FILE           write the run down as a recording (see the README)\n");
+  if (!find_extra_option("--replay"))
+    std::fprintf(
+        to, "  --replay FILE           run a recording again (this program's or the window's)\n");
   for (const ExtraOption& o : state().extra_options) {
     const std::string left = o.name + " " + o.value_name;
     std::fprintf(to, "  %-22s  %s\n", left.c_str(), o.help.c_str());
@@ -266,6 +303,47 @@ uint64_t parse_count(const std::string& option, const std::string& value) {
   if (value.empty() || *end != '\0' || value[0] == '-')
     fail(option + ": expected a whole number, got \"" + value + "\"");
   return n;
+}
+
+HOST_DATE_TODAY virtual_date();
+
+// A path of the folder the program started in (--dir moves the current one).
+std::string from_start_folder(const std::string& path, const std::string& start_folder) {
+  if (path.empty() || path[0] == '/' || start_folder.empty()) return path;
+  return start_folder + "/" + path;
+}
+
+// Settles --record and --replay once every option is read (the start they record or set).
+void start_recording(const char* program, const char* version) {
+  HeadlessState& s = state();
+  if (!s.replay_path.empty()) {
+    if (!s.keys.empty()) fail("--replay: the recording has the keys; no --keys with it");
+    const Recording r = LOAD_RECORDING(program, s.replay_path, version);
+    const HOST_TIME_OF_DAY& c = r.start_clock;
+    s.clock_start_ns =
+        ((c.hour * 3600ull + c.minute * 60ull + c.second) * 1000ull + c.millisecond) * NS_PER_MS;
+    s.year = r.start_date.year, s.month = r.start_date.month, s.day = r.start_date.day;
+    s.sound_card = r.card;
+    pc::bios_maps_printables = r.bios_typing;
+    HEADLESS_SCHEDULE_KEYS(r.events);
+    s.recorded_clock.start(program, s.replay_path, r.readings);
+    s.replay_end = r.end;
+    s.replaying = true;
+    if (r.scores_recorded && !WRITE_RECORDED_SCORES(HOST_SCORES_FILE(), r))
+      fail("--replay: cannot write " + std::string(HOST_SCORES_FILE()));
+  }
+  if (!s.record_path.empty()) {
+    Recording start;
+    start.start_date = virtual_date();
+    const uint64_t ms = s.clock_start_ns / NS_PER_MS;
+    start.start_clock = {static_cast<uint8_t>(ms / 3600000), static_cast<uint8_t>(ms / 60000 % 60),
+                         static_cast<uint8_t>(ms / 1000 % 60), static_cast<uint16_t>(ms % 1000)};
+    start.card = s.sound_card;
+    start.bios_typing = pc::bios_maps_printables;
+    READ_RECORDED_SCORES(HOST_SCORES_FILE(), start);
+    if (!s.recorder.open(s.record_path, version, start))
+      fail("--record: cannot write " + s.record_path);
+  }
 }
 
 void load_keys(const std::string& path) {
@@ -327,6 +405,8 @@ void HEADLESS_RESET() {
 void HOST_START(int argc, char** argv, const char* program_name, const char* version) {
   HeadlessState& s = state();
   std::vector<std::string> args(argv + 1, argv + argc);
+  char here[4096];
+  const std::string start_folder = getcwd(here, sizeof here) ? here : "";
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::string {
@@ -374,17 +454,25 @@ void HOST_START(int argc, char** argv, const char* program_name, const char* ver
       const std::string path = value();
       if (!s.wav.open(path, s.mixer.rate())) fail("--audio: cannot write " + path);
     } else if (const ExtraOption* o = find_extra_option(a)) {
-      o->handler(value().c_str());
+      o->handler(value().c_str());  // the program's own, even where the host has one so named
+    } else if (a == "--record") {
+      s.record_path = from_start_folder(value(), start_folder);
+    } else if (a == "--replay") {
+      s.replay_path = from_start_folder(value(), start_folder);
     } else {
       std::fprintf(stderr, "%s: unknown option %s\n", program_name, a.c_str());
       usage(program_name, stderr);
       std::exit(2);
     }
   }
+  start_recording(program_name, version);
 }
 
 void HOST_EXIT(int status) {
   if (state().exit_trap) state().exit_trap(status);
+  if (state().replaying && status == 0 && !state().recorded_clock.all_read(state().retraces))
+    status = REPLAY_MISMATCH_STATUS;
+  state().recorder.end(state().retraces);
   render_audio_to_now();
   state().wav.finish();
   state().graphics = false;
@@ -494,13 +582,19 @@ HOST_TIME_OF_DAY HEADLESS_NEXT_TIME(unsigned reads_before) {
 }
 
 HOST_TIME_OF_DAY HOST_TIME() {
-  const HOST_TIME_OF_DAY t = HEADLESS_NEXT_TIME(0);
-  state().last_time_read_ns = time_of_day_ns(0);
-  advance_to(state().now_ns + TIME_READ_NS);
+  HeadlessState& s = state();
+  const HOST_TIME_OF_DAY t =
+      s.replaying ? s.recorded_clock.time(s.retraces) : HEADLESS_NEXT_TIME(0);
+  s.recorder.time(s.retraces, t);
+  s.last_time_read_ns = time_of_day_ns(0);
+  advance_to(s.now_ns + TIME_READ_NS);
   return t;
 }
 
-HOST_DATE_TODAY HOST_DATE() {
+namespace {
+
+// The date of the virtual clock.
+HOST_DATE_TODAY virtual_date() {
   const HeadlessState& s = state();
   // Whole days passed since the start, added to the start date.
   int days = static_cast<int>((s.clock_start_ns + s.now_ns) / NS_PER_DAY);
@@ -515,4 +609,13 @@ HOST_DATE_TODAY HOST_DATE() {
     }
   }
   return {static_cast<uint16_t>(y), static_cast<uint8_t>(m), static_cast<uint8_t>(d)};
+}
+
+}  // namespace
+
+HOST_DATE_TODAY HOST_DATE() {
+  HeadlessState& s = state();
+  const HOST_DATE_TODAY d = s.replaying ? s.recorded_clock.date(s.retraces) : virtual_date();
+  s.recorder.date(s.retraces, d);
+  return d;
 }

@@ -7,6 +7,7 @@
 //   sdl_audio.cpp    the audio device and the mixer: speaker, FM chip, sample channel
 //   sdl_pad.cpp      the game pad: the joystick, and the keys it types
 //   sdl_x11_watch.cpp  the window taken away under the program (X11)
+//   sdl_record.cpp   recordings and their replay, the observed schedule, the per-retrace hook
 //
 // HOST_START reads the options, starts SDL's events and game pads, the schedule and the audio
 // device; the window comes with the first HOST_GRAPHICS_MODE. SDL's signal handlers are off; the
@@ -116,12 +117,15 @@ void HOST_START(int argc, char** argv, const char* program_name, const char* ver
   pc::bios_maps_printables = false;
   start_schedule();
   open_audio();
+  start_observed(version);
 }
 
 void HOST_EXIT(int status) {
   static bool exiting = false;
   if (exiting) std::_Exit(status);  // called again from an exit routine
   exiting = true;
+  status = replay_exit_status(status);
+  end_recording();
   HOST_TEXT_MODE();
   shut_down();
   std::exit(status);

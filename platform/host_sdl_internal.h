@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host.h"
 #include "host_sdl.h"
 #include "retrace.h"
 #include "settings_file.h"
@@ -56,6 +57,8 @@ std::string settings_file();
 // WINDOW_H, SOUND_CARD_WANTED and PAUSE_ON_FOCUS_LOSS from the result, and writes it when
 // --save-settings asked.
 void settle_settings();
+// The high-score file is this one from now on, as it is (a replay's own table).
+void use_scores_file(const std::string& path);
 
 // ---- Clock and schedule (sdl_clock.cpp) ----
 
@@ -77,6 +80,9 @@ void sleep_until(uint64_t t);
 void keep_time(uint64_t now);
 // Inside a poll: a due picture is shown only where it leaves the program its blanking interval.
 void keep_time_polling(uint64_t now);
+// The time of day and the date, read from the system now (the time at the frame's read offset).
+HOST_TIME_OF_DAY real_time();
+HOST_DATE_TODAY real_date();
 
 // ---- Video (sdl_video.cpp) ----
 
@@ -137,6 +143,53 @@ void close_input();
 void pump();
 // The window closed: its held keys are forgotten without releases, its events dropped.
 void forget_window_keys();
+// The pump's work after SDL's own: the queued events taken, the pad's keys, the ways out (on the
+// observed schedule, called as a retrace begins); and, in a replay, only the host's own keys
+// and the window's events, the rest dropped.
+void take_events();
+void take_host_events();
+
+// ---- Recordings and the observed schedule (sdl_record.cpp) ----
+
+// The observed schedule is on (--record, --replay, a retrace hook), and a replay runs.
+extern bool OBSERVED;
+extern bool REPLAYING;
+extern std::string RECORD_PATH, REPLAY_PATH;  // --record, --replay
+
+void set_retrace_hook(sdl_host::RetraceHook hook);
+// Settles the schedule, reads the replay, starts the recording (after the options and audio).
+void start_observed(const char* version);
+// Writes the recording's end (HOST_EXIT).
+void end_recording();
+// The status a replay ends with: a clean end with recorded clock readings left unread is a
+// mismatch (said on stderr).
+int replay_exit_status(int status);
+// The player ends the replay before its end (status 0).
+[[noreturn]] void stop_replay();
+// The sound card's answer of a replay: true (and *card set) while replaying.
+bool replayed_card(bool* card);
+// The host's calls on the observed schedule.
+void observed_wait_retrace();
+void observed_poll();
+bool observed_in_interval(uint64_t length);
+void observed_delay(uint64_t ns);
+uint64_t observed_retraces();
+HOST_TIME_OF_DAY observed_time();
+HOST_DATE_TODAY observed_date();
+void observed_dsp_play(uint64_t length_ns);
+void observed_dsp_stop();
+bool observed_dsp_playing();
+HOST_JOYSTICK_STATE observed_joystick();
+// Every key, Pause, typed character and close the host delivers goes through these (written
+// down while recording).
+void send_key(uint8_t make_code, bool extended, bool pressed);
+void send_pause();
+void send_char(uint8_t character);
+void send_close();
+// The window pauses by itself (the focus lost), or a key or click ended a pause without reaching
+// the game: written down while recording, so that a replay holds and resumes where it did.
+void send_hold();
+void send_resume();
 
 // ---- Audio (sdl_audio.cpp) ----
 
@@ -148,6 +201,8 @@ void audio_stats(sdl_host::Stats* stats);
 
 // Delivers the pad's key changes since the last look.
 void update_pad_keys();
+// The pad as the joystick, read now.
+HOST_JOYSTICK_STATE read_joystick();
 // After a pad came or went: keeps the pad read while it is attached, else takes the first one.
 void select_pad();
 // Lets the pad go without releases (the program is ending).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -70,15 +71,17 @@ bool parse_key(const std::string& name, ScriptedKey& key) {
     }
   }
   if (letter_or_digit_key(name, key.make_code)) return true;
-  if (name.size() == 4 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X') &&
-      std::isxdigit(static_cast<unsigned char>(name[2])) &&
-      std::isxdigit(static_cast<unsigned char>(name[3]))) {
-    const long code = std::strtol(name.c_str() + 2, nullptr, 16);
-    if (code > 0x7F) return false;
-    key.make_code = static_cast<uint8_t>(code);
-    return true;
-  }
-  return false;
+  // 0xNN, or 0xE0NN for a grey key.
+  if ((name.size() != 4 && name.size() != 6) || name[0] != '0' ||
+      (name[1] != 'x' && name[1] != 'X'))
+    return false;
+  for (size_t i = 2; i < name.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  const long code = std::strtol(name.c_str() + 2, nullptr, 16);
+  key.extended = name.size() == 6;
+  if (key.extended ? code < 0xE000 || code > 0xE07F : code > 0x7F) return false;
+  key.make_code = static_cast<uint8_t>(code & 0xFF);
+  return true;
 }
 
 // A whole number from low to high, the whole word.
@@ -180,4 +183,19 @@ bool PARSE_KEY_SCRIPT(const std::string& text, std::vector<ScriptedKey>& events,
     return a.retrace < b.retrace;
   });
   return true;
+}
+
+std::string KEY_SCRIPT_NAME(uint8_t make_code, bool extended) {
+  for (const NamedKey& k : named_keys)
+    if (k.make_code == make_code && k.extended == extended) return k.name;
+  if (!extended) {
+    for (size_t i = 0; plain_row[i]; ++i) {
+      const char c = plain_row[i];
+      if (row_codes[i] == make_code && std::isalnum(static_cast<unsigned char>(c)))
+        return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
+  }
+  char hex[8];
+  std::snprintf(hex, sizeof hex, extended ? "0xE0%02X" : "0x%02X", make_code & 0x7F);
+  return hex;
 }

@@ -150,7 +150,11 @@ void HOST_SPEAKER_TONE(unsigned hz) { post_audio({0, AudioCommand::SPEAKER_TONE,
 
 void HOST_SPEAKER_OFF() { post_audio({0, AudioCommand::SPEAKER_OFF, 0}); }
 
-bool HOST_AUDIO_PRESENT() { return AUDIO_DEVICE != 0 && SOUND_CARD_WANTED; }
+bool HOST_AUDIO_PRESENT() {
+  bool card = false;
+  if (replayed_card(&card)) return card;  // the recorded machine's card
+  return AUDIO_DEVICE != 0 && SOUND_CARD_WANTED;
+}
 
 void HOST_OPL_WRITE(uint8_t reg, uint8_t value) {
   post_audio({0, AudioCommand::OPL_WRITE, static_cast<uint32_t>(reg) << 8 | value});
@@ -160,16 +164,19 @@ void HOST_DSP_PLAY(const HOST_PCM_SEGMENT* segments, uint32_t count) {
   std::shared_ptr<const DspSample> sample = MAKE_DSP_SAMPLE(segments, count);
   const uint64_t now = sdl_host::now_ns();
   DSP_END_NS = now + sample->length_ns;
+  observed_dsp_play(sample->length_ns);
   if (AUDIO_DEVICE == 0) return;
   MIXER->post({now, AudioCommand::DSP_PLAY, 0, std::move(sample)});
 }
 
 void HOST_DSP_STOP() {
   DSP_END_NS = 0;
+  observed_dsp_stop();
   post_audio({0, AudioCommand::DSP_STOP, 0});
 }
 
 bool HOST_DSP_PLAYING() {
+  if (OBSERVED) return observed_dsp_playing();
   pump();
   const uint64_t now = sdl_host::now_ns();
   keep_time_polling(now);

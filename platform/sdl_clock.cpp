@@ -18,7 +18,8 @@
 // the interval to end takes one sleep; outside it takes a tenth of a millisecond, landing on
 // the tick when that is nearer (and answering for it). A poll leaves the program its blanking
 // interval: it shows a due picture only in the active part of the frame when the drawing fits
-// before the next tick (or after a whole frame without a chance).
+// before the next tick (or after a whole frame without a chance). On the observed schedule
+// (--record, --replay, --trace) all of this is sdl_record.cpp's instead.
 #include <SDL.h>
 #include <sys/prctl.h>
 #include <time.h>
@@ -138,25 +139,33 @@ uint64_t retrace_time_ns(uint64_t k) { return tick_time(k); }
 // ---- host.h ----
 
 void HOST_WAIT_RETRACE() {
+  if (OBSERVED) return observed_wait_retrace();
   const uint64_t target = ticks_at(sdl_host::now_ns()) + 1;
   SHOWN_TICK = std::max(SHOWN_TICK, target);  // the picture of that retrace is this one
   present(false);
   wait_until(tick_time(target));
 }
 
-bool HOST_IN_RETRACE() { return status_poll(pc::RETRACE_NS); }
+bool HOST_IN_RETRACE() {
+  return OBSERVED ? observed_in_interval(pc::RETRACE_NS) : status_poll(pc::RETRACE_NS);
+}
 
-bool HOST_IN_BLANKING() { return status_poll(pc::BLANKING_NS); }
+bool HOST_IN_BLANKING() {
+  return OBSERVED ? observed_in_interval(pc::BLANKING_NS) : status_poll(pc::BLANKING_NS);
+}
 
-uint64_t HOST_RETRACE_COUNT() { return ticks_at(sdl_host::now_ns()); }
+uint64_t HOST_RETRACE_COUNT() {
+  return OBSERVED ? observed_retraces() : ticks_at(sdl_host::now_ns());
+}
 
 void HOST_DELAY_MS(unsigned ms) {
+  if (OBSERVED) return observed_delay(static_cast<uint64_t>(ms) * 1000000ull);
   wait_until(sdl_host::now_ns() + static_cast<uint64_t>(ms) * 1000000ull);
 }
 
 // The real time of day plus the frame's read offset (pc.h), seeded by the moment the schedule
 // started; never behind the read before it.
-HOST_TIME_OF_DAY HOST_TIME() {
+HOST_TIME_OF_DAY sdl_internal::real_time() {
   static std::chrono::system_clock::time_point last_read;
   const auto offset = std::chrono::nanoseconds(
       pc::time_read_offset_ns(SCHEDULE_ORIGIN, ticks_at(sdl_host::now_ns())));
@@ -173,7 +182,7 @@ HOST_TIME_OF_DAY HOST_TIME() {
                           static_cast<uint8_t>(local.tm_sec), static_cast<uint16_t>(ms)};
 }
 
-HOST_DATE_TODAY HOST_DATE() {
+HOST_DATE_TODAY sdl_internal::real_date() {
   const std::time_t seconds = std::time(nullptr);
   std::tm local{};
   localtime_r(&seconds, &local);
@@ -181,3 +190,7 @@ HOST_DATE_TODAY HOST_DATE() {
                          static_cast<uint8_t>(local.tm_mon + 1),
                          static_cast<uint8_t>(local.tm_mday)};
 }
+
+HOST_TIME_OF_DAY HOST_TIME() { return OBSERVED ? observed_time() : real_time(); }
+
+HOST_DATE_TODAY HOST_DATE() { return OBSERVED ? observed_date() : real_date(); }

@@ -33,6 +33,8 @@
 // Typing at a person's speed (a letter every 50 ms or slower) never meets either rule.
 // ZANDORO_INPUT_DEBUG=1 prints at the end how many key events came, how many went before their
 // hold was over, and the longest any waited, in retraces.
+// On the observed schedule (sdl_record.cpp) a pump only lets SDL read the window; the events are
+// taken as a retrace begins, and every key the game gets goes through send_key and its kin.
 #include <SDL.h>
 
 #include <algorithm>
@@ -111,7 +113,7 @@ void count_key_event(const SDL_Event& event) {
 void deliver_release(SDL_Scancode scancode) {
   HELD[scancode] = false;
   const sdl_keymap::ScanKey key = sdl_keymap::scan_key(scancode);
-  pc::deliver_key(key.make_code, key.extended, false);
+  send_key(key.make_code, key.extended, false);
 }
 
 void release_all_keys() {
@@ -136,23 +138,23 @@ void key_down(const SDL_KeyboardEvent& event) {
     pc::pause_requested = false;
     KEY_EVENTS_FROM = sdl_host::now_ns() + MIN_PRESS_NS;
     if (event.keysym.mod & KMOD_CTRL) {  // Break: make and break code at once
-      pc::deliver_key(0x46, true, true);
-      pc::deliver_key(0x46, true, false);
+      send_key(0x46, true, true);
+      send_key(0x46, true, false);
     } else {
-      pc::deliver_pause();
+      send_pause();
     }
     return;
   }
   if (key.make_code == 0) return;
   DROP_TEXT = false;
   if (pc::pause_requested) {  // any key press ends a pause, and goes no further
-    pc::pause_requested = false;
+    send_resume();
     DROP_TEXT = true;
     return;
   }
   HELD[scancode] = true;
   KEY_EVENTS_FROM = sdl_host::now_ns() + MIN_PRESS_NS;
-  pc::deliver_key(key.make_code, key.extended, true);
+  send_key(key.make_code, key.extended, true);
 }
 
 void text_input(const char* text) {
@@ -162,21 +164,21 @@ void text_input(const char* text) {
   }
   for (const char* c = text; *c; ++c) {
     const unsigned char ch = static_cast<unsigned char>(*c);
-    if (ch >= 32 && ch <= 126) pc::file_key(static_cast<uint16_t>(ch | pc::last_make_code << 8));
+    if (ch >= 32 && ch <= 126) send_char(ch);
   }
 }
 
 void handle_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      pc::close_requested();
+      send_close();
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           release_all_keys();
           WINDOW_FOCUSED = false;  // the pad's keys go up after the events
-          if (PAUSE_ON_FOCUS_LOSS) pc::pause_requested = true;
+          if (PAUSE_ON_FOCUS_LOSS && !pc::pause_requested) send_hold();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           WINDOW_FOCUSED = true;
@@ -209,7 +211,7 @@ void handle_event(const SDL_Event& event) {
       text_input(event.text.text);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      pc::pause_requested = false;  // a click in the window ends a pause
+      if (pc::pause_requested) send_resume();  // a click in the window ends a pause
       break;
     case SDL_JOYDEVICEADDED:
     case SDL_JOYDEVICEREMOVED:
@@ -284,19 +286,40 @@ void pump() {
   if (!SDL_UP) return;
   SDL_PumpEvents();
   if (PUMP_DEPTH > 0) return;  // inside the key handler: the rest waits for the outer pump
+  if (OBSERVED) return;        // the events wait for the retrace
+  take_events();
+}
+
+void take_events() {
   ++PUMP_DEPTH;
   dispatch_events();
   update_pad_keys();
-  if (pc::pause_requested) hold_paused();
+  if (pc::pause_requested && !OBSERVED) hold_paused();
   if (end_asked()) {
     static bool told = false;
     const char* lost = window_lost();
     if (lost && !told) std::fprintf(stderr, "%s: %s; ending as F10 does\n", PROGRAM, lost);
     told = told || lost;
     TERMINATION_ASKED = 0;
-    pc::close_requested();
+    pc::pause_requested = false;
+    send_close();
   }
   --PUMP_DEPTH;
+}
+
+void take_host_events() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (is_urgent(event)) stop_replay();  // the close button or F10 ends the replay
+    const bool host_key =
+        event.type == SDL_KEYDOWN &&
+        (event.key.keysym.scancode == SDL_SCANCODE_F11 ||
+         (event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT)));
+    if (host_key || (!is_key_event(event) && event.type != SDL_TEXTINPUT && event.type != SDL_QUIT))
+      handle_event(event);
+  }
+  URGENT_QUEUED = 0;
+  if (end_asked()) stop_replay();
 }
 
 // What the window still had to say is void; the game is told of no releases (the keys were the
@@ -318,6 +341,10 @@ void sdl_host::pump_events() { pump(); }
 // ---- host.h ----
 
 bool HOST_KBHIT() {
+  if (OBSERVED) {
+    observed_poll();
+    return pc::key_waiting();
+  }
   pump();
   const uint64_t now = sdl_host::now_ns();
   keep_time_polling(now);
@@ -327,6 +354,10 @@ bool HOST_KBHIT() {
 }
 
 int HOST_GETCH() {
+  if (OBSERVED) {
+    while (!pc::key_waiting()) observed_poll();
+    return pc::read_char();
+  }
   for (;;) {
     pump();
     const uint64_t now = sdl_host::now_ns();

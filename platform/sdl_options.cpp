@@ -1,8 +1,9 @@
 // sdl_options.cpp -- the SDL host's command line and files: the options, the help, where the data
 // and the high-score file are. Owns the options and the data search's answer.
 //
-// Options: --data DIR, --scores FILE, --renderer auto|software|accelerated, --help, --version
-// (usage()), and those of the lasting settings (sdl_settings.cpp). The data folder is the
+// Options: --data DIR, --scores FILE, --renderer auto|software|accelerated, --record FILE,
+// --replay FILE, the program's own (sdl_host::add_option), --help, --version (usage()), and
+// those of the lasting settings (sdl_settings.cpp). The data folder is the
 // first of places::DATA_SEARCH_PATH that holds data.znd; the high-score file is --scores or the
 // player's own (file_places.h), prepared at its first need.
 #include <cstdio>
@@ -31,11 +32,18 @@ namespace {
 std::string DATA_OPTION;    // --data
 std::string SCORES_OPTION;  // --scores
 
+struct ExtraOption {
+  std::string name, value_name, help;
+  sdl_host::OptionHandler handler;
+};
+std::vector<ExtraOption> EXTRA_OPTIONS;  // the program's own
+
 // ---- Files ----
 
 std::vector<std::string> DATA_SEARCH;  // where data.znd was looked for
 std::string DATA_FOLDER;               // where it was found ("" for nowhere)
 std::string SCORES_FILE;
+bool SCORES_PREPARED = false;  // the folder made, an earlier table taken over, at the first need
 
 void usage(FILE* to) {
   std::fprintf(to,
@@ -66,11 +74,19 @@ void usage(FILE* to) {
                "  --renderer KIND        draw the window with SDL's software or accelerated\n"
                "                         renderer; auto (the default) takes the accelerated\n"
                "                         one unless OpenGL is a software rasterizer\n"
+               "  --record FILE          write the run down in FILE, to be replayed exactly\n"
+               "                         (keys reach the game up to a retrace later)\n"
+               "  --replay FILE          play a recording again (F10 or closing ends it)\n",
+               PROGRAM);
+  for (const ExtraOption& o : EXTRA_OPTIONS) {
+    const std::string left = o.name + " " + o.value_name;
+    std::fprintf(to, "  %-21s  %s\n", left.c_str(), o.help.c_str());
+  }
+  std::fprintf(to,
                "  -h, --help             show this help and exit\n"
                "  -V, --version          show the version and exit\n"
                "Keys of the window: Alt+Enter or F11 full screen, PrintScreen or F12 a\n"
-               "screenshot, Pause pauses until the next key press or click.\n",
-               PROGRAM);
+               "screenshot, Pause pauses until the next key press or click.\n");
 }
 
 bool parse_renderer(const char* text, RendererOption* option) {
@@ -150,10 +166,20 @@ void parse_options(int argc, char** argv, const char* version) {
     } else if ((value = option_value(argc, argv, &i, "--scores"))) {
       if (!*value) bad_usage("empty file name after", arg);
       SCORES_OPTION = value;
+    } else if ((value = option_value(argc, argv, &i, "--record"))) {
+      if (!*value) bad_usage("empty file name after", arg);
+      RECORD_PATH = value;
+    } else if ((value = option_value(argc, argv, &i, "--replay"))) {
+      if (!*value) bad_usage("empty file name after", arg);
+      REPLAY_PATH = value;
     } else if ((value = option_value(argc, argv, &i, "--renderer"))) {
       if (!parse_renderer(value, &RENDERER_OPTION)) bad_usage("unknown renderer", value);
     } else if (!take_setting_option(argc, argv, &i)) {
-      bad_usage("unknown option", arg);
+      const ExtraOption* extra = nullptr;
+      for (const ExtraOption& o : EXTRA_OPTIONS)
+        if ((value = option_value(argc, argv, &i, o.name.c_str()))) extra = &o;
+      if (!extra) bad_usage("unknown option", arg);
+      extra->handler(value);
     }
   }
   find_files();
@@ -165,13 +191,26 @@ void parse_options(int argc, char** argv, const char* version) {
   settle_settings();
 }
 
+void use_scores_file(const std::string& path) {
+  SCORES_FILE = path;
+  SCORES_PREPARED = true;
+}
+
 }  // namespace sdl_internal
 
 using namespace sdl_internal;
 
 // ---- host.h ----
 
-bool HOST_SOUND_CARD_WANTED() { return SOUND_CARD_WANTED; }
+void sdl_host::add_option(const char* name, const char* value_name, const char* help,
+                          OptionHandler handler) {
+  EXTRA_OPTIONS.push_back(ExtraOption{name, value_name, help, handler});
+}
+
+bool HOST_SOUND_CARD_WANTED() {
+  bool card = false;
+  return replayed_card(&card) ? card : SOUND_CARD_WANTED;
+}
 
 const char* HOST_DATA_FILE(const char* name) {
   need_data();
@@ -181,9 +220,8 @@ const char* HOST_DATA_FILE(const char* name) {
 }
 
 const char* HOST_SCORES_FILE() {
-  static bool prepared = false;
-  if (!prepared) {  // the folder made, an earlier table taken over, at the first need
-    prepared = true;
+  if (!SCORES_PREPARED) {
+    SCORES_PREPARED = true;
     if (SCORES_FILE.empty()) {
       std::fprintf(stderr, "%s: no home folder for the high scores; using high.scr here\n",
                    PROGRAM);

@@ -98,7 +98,7 @@ void set_pad_key(int key, bool down) {
   if (PAD_KEY_HELD[key] == down) return;
   PAD_KEY_HELD[key] = down;
   if (down) pc::pause_requested = false;  // a press ends a pause, as a key press does
-  pc::deliver_key(PAD_KEY_CODES[key].make_code, PAD_KEY_CODES[key].extended, down);
+  send_key(PAD_KEY_CODES[key].make_code, PAD_KEY_CODES[key].extended, down);
 }
 
 }  // namespace
@@ -158,20 +158,27 @@ using namespace sdl_internal;
 
 // ---- host.h ----
 
-HOST_JOYSTICK_STATE HOST_JOYSTICK() {
-  pump();
-  const uint64_t now = sdl_host::now_ns();
-  keep_time_polling(now);
+HOST_JOYSTICK_STATE sdl_internal::read_joystick() {
   const PadReading r = read_pad();
   HOST_JOYSTICK_STATE state{
       r.connected, static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), {r.a, r.b}};
   if (r.left != r.right) state.x = r.left ? -32768 : 32767;
   if (r.up != r.down) state.y = r.up ? -32768 : 32767;
+  return state;
+}
+
+HOST_JOYSTICK_STATE HOST_JOYSTICK() {
+  if (OBSERVED) return observed_joystick();
+  pump();
+  const uint64_t now = sdl_host::now_ns();
+  keep_time_polling(now);
+  const HOST_JOYSTICK_STATE state = read_joystick();
   sleep_until(now + POLL_SLEEP_NS);
   return state;
 }
 
 void HOST_PAD_AS_KEYS(bool on) {
   PAD_AS_KEYS = on;
-  if (PUMP_DEPTH == 0) update_pad_keys();  // inside the key routine the outer pump does it
+  // Inside the key routine the outer pump does it; on the observed schedule the next retrace.
+  if (PUMP_DEPTH == 0 && !OBSERVED) update_pad_keys();
 }

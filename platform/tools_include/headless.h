@@ -24,8 +24,9 @@ typedef void (*HEADLESS_RETRACE_HOOK)(uint64_t retrace);
 void HEADLESS_SET_RETRACE_HOOK(HEADLESS_RETRACE_HOOK hook);
 
 // An option of the program's own beside the host's (such as "--trace"), taking one value:
-// --help lists it as "name value_name  help", and HOST_START calls handler with the value.
-// Register before HOST_START.
+// --help lists it as "name value_name  help", and HOST_START calls handler with the value. One
+// named as one of the host's takes its place (zandoro-recorder's --replay). Register before
+// HOST_START.
 typedef void (*HEADLESS_OPTION_HANDLER)(const char* value);
 void HEADLESS_ADD_OPTION(const char* name, const char* value_name, const char* help,
                          HEADLESS_OPTION_HANDLER handler);

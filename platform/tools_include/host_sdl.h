@@ -1,5 +1,6 @@
 // host_sdl.h -- what the SDL host shows of itself beyond host.h: its clock, one frame's work
-// and its counters, for the benchmarks and tools that measure it. Owns nothing.
+// and its counters, for the benchmarks and tools that measure it; the per-retrace hook and
+// options of the program's own, for the window game's --trace. Owns nothing.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,18 @@ void present_frame();
 
 // One pump of the window's events, as every wait and poll does it.
 void pump_events();
+
+// Called as each retrace begins, after its events, with its number on the observed schedule
+// (sdl_record.cpp; numbered from 1 as the program waits for them). Setting one, before HOST_START
+// or from an option's handler, runs the program on that schedule.
+typedef void (*RetraceHook)(uint64_t retrace);
+void set_retrace_hook(RetraceHook hook);
+
+// An option of the program's own beside the host's (such as "--trace"), taking one value:
+// --help lists it as "name value_name  help", and HOST_START calls handler with the value.
+// Register before HOST_START.
+typedef void (*OptionHandler)(const char* value);
+void add_option(const char* name, const char* value_name, const char* help, OptionHandler handler);
 
 struct Stats {
   uint64_t frames_presented;  // pictures handed to the window since start

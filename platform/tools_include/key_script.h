@@ -5,8 +5,9 @@
 // `RETRACE joy X Y BUTTONS` or `RETRACE joy off`; `#` starts a comment; blank lines are skipped.
 // KEY is Esc, F1 to F12, Space, Enter, Backspace, Tab, Left, Right, Up, Down (the grey cursor keys,
 // sent behind 0xE0), Alt, Ctrl, Shift (the left ones), Pause, PrintScreen, a letter A to Z, a
-// digit 0 to 9, or a make code 0x00 to 0x7F. PrintScreen is the host's own key, as in the window:
-// `down PrintScreen` takes a screenshot and reaches no program (it has no `up`). `type TEXT` types
+// digit 0 to 9, a make code 0x00 to 0x7F, or 0xE000 to 0xE07F for a make code sent behind 0xE0.
+// PrintScreen is the host's own key, as in the window: `down PrintScreen` takes a screenshot and
+// reaches no program (it has no `up`). `type TEXT` types
 // the rest of the line after one space, a character every two retraces from RETRACE on: pressed at
 // RETRACE + 2i, released at RETRACE + 2i + 1, a shifted character with Shift held around it. `joy`
 // connects the joystick with axes X and Y (-32768 to 32767, right and down positive) and buttons
@@ -29,9 +30,19 @@ struct ScriptedKey {
   HOST_JOYSTICK_STATE joy{false, 0, 0, {false, false}};
   // Not a key for the program: the host's screenshot (PrintScreen; the fields above unused).
   bool screenshot = false;
+  // Only in recordings (recording.h), not a key either: a character the window's text input
+  // filed (1 to 255), the close button, a pause the window began by itself (the focus lost: no
+  // key's bytes) or the key or click that ended a pause (it reached no program).
+  uint8_t character = 0;
+  bool close = false;
+  bool hold = false;
+  bool resume = false;
 };
 
 // Parses a key script. On a malformed line returns false with "LINE: what is wrong" in error.
 // The events come back sorted by retrace, keeping the file's order within a retrace.
 bool PARSE_KEY_SCRIPT(const std::string& text, std::vector<ScriptedKey>& events,
                       std::string& error);
+
+// The name PARSE_KEY_SCRIPT reads back as that key: Esc, Left, A, 7, ... or 0xNN / 0xE0NN.
+std::string KEY_SCRIPT_NAME(uint8_t make_code, bool extended);

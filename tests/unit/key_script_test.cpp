@@ -1,5 +1,5 @@
-// key_script_test.cpp -- the headless host's key-script parser: names, typing, the joystick,
-// comments, errors.
+// key_script_test.cpp -- the key-script parser: names (and the names recordings write), typing,
+// the joystick, comments, errors.
 #include "key_script.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +19,12 @@ TEST(KeyScript, KeyNamesGiveTheirScanCodes) {
     uint8_t code;
     bool extended;
   };
-  const Case cases[] = {{"Esc", 0x01, false},  {"F1", 0x3B, false},    {"F10", 0x44, false},
-                        {"F12", 0x58, false},  {"Space", 0x39, false}, {"Enter", 0x1C, false},
-                        {"Left", 0x4B, true},  {"Down", 0x50, true},   {"Alt", 0x38, false},
-                        {"Ctrl", 0x1D, false}, {"Shift", 0x2A, false}, {"A", 0x1E, false},
-                        {"S", 0x1F, false},    {"0", 0x0B, false},     {"1", 0x02, false},
-                        {"0x4b", 0x4B, false}, {"0x7F", 0x7F, false}};
+  const Case cases[] = {
+      {"Esc", 0x01, false},   {"F1", 0x3B, false},    {"F10", 0x44, false},   {"F12", 0x58, false},
+      {"Space", 0x39, false}, {"Enter", 0x1C, false}, {"Left", 0x4B, true},   {"Down", 0x50, true},
+      {"Alt", 0x38, false},   {"Ctrl", 0x1D, false},  {"Shift", 0x2A, false}, {"A", 0x1E, false},
+      {"S", 0x1F, false},     {"0", 0x0B, false},     {"1", 0x02, false},     {"0x4b", 0x4B, false},
+      {"0x7F", 0x7F, false},  {"0xE052", 0x52, true}, {"0xe01d", 0x1D, true}};
   for (const Case& c : cases) {
     const auto events = parse(std::string("5 down ") + c.name);
     ASSERT_EQ(events.size(), 1u) << c.name;
@@ -105,16 +105,33 @@ TEST(KeyScript, JoystickLinesSetOrDisconnectIt) {
 
 TEST(KeyScript, MalformedLinesAreRejectedWithTheirNumber) {
   const char* bad[] = {
-      "down A",      "0 down A",    "x down A",      "3 press A",       "3 down",
-      "3 down Foo",  "3 down 0x80", "3 down A B",    "3 type",          "3 type caf\xC3\xA9",
-      "3 joy",       "3 joy 1 2",   "3 joy 1 2 3 4", "3 joy 32768 0 0", "3 joy 0 -32769 0",
-      "3 joy 0 0 4", "3 joy x 0 0", "3 joy 1.5 0 0", "3 joy on"};
+      "down A",        "0 down A",      "x down A",        "3 press A",        "3 down",
+      "3 down Foo",    "3 down 0x80",   "3 down A B",      "3 type",           "3 type caf\xC3\xA9",
+      "3 down 0xE080", "3 down 0xE14B", "3 down 0x4B4B",   "3 down 0x04B",     "3 joy",
+      "3 joy 1 2",     "3 joy 1 2 3 4", "3 joy 32768 0 0", "3 joy 0 -32769 0", "3 joy 0 0 4",
+      "3 joy x 0 0",   "3 joy 1.5 0 0", "3 joy on"};
   for (const char* text : bad) {
     std::vector<ScriptedKey> events;
     std::string error;
     EXPECT_FALSE(PARSE_KEY_SCRIPT(std::string("1 down A\n") + text, events, error)) << text;
     EXPECT_EQ(error.rfind("2: ", 0), 0u) << text << " -> " << error;
   }
+}
+
+// What a recording writes for a key reads back as that key, for every make code, plain and grey.
+TEST(KeyScript, KeyNamesReadBackAsTheirKeys) {
+  for (int code = 0; code < 0x80; ++code) {
+    for (const bool extended : {false, true}) {
+      const std::string name = KEY_SCRIPT_NAME(static_cast<uint8_t>(code), extended);
+      const auto events = parse("1 up " + name);
+      ASSERT_EQ(events.size(), 1u) << name;
+      EXPECT_EQ(events[0].make_code, code) << name;
+      EXPECT_EQ(events[0].extended, extended) << name;
+    }
+  }
+  EXPECT_EQ(KEY_SCRIPT_NAME(0x4B, true), "Left");
+  EXPECT_EQ(KEY_SCRIPT_NAME(0x1E, false), "A");
+  EXPECT_EQ(KEY_SCRIPT_NAME(0x1C, true), "0xE01C");  // keypad Enter
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// trace.h -- the headless program's trace: one JSON line of game state and cast per retrace.
-// Owns the trace file while the program runs.
+// trace.h -- the trace of both game programs (zandoro-headless, and the window game's --trace):
+// one JSON line of game state and cast per retrace. Owns the trace file while the program runs.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// trace.cpp -- the trace of a headless run: at every retrace, the game state and every actor of
-// the cast in list order, as one JSON object a line. Owns the trace file.
+// trace.cpp -- the trace of a run on either host: at every retrace, the game state and every actor
+// of the cast in list order, as one JSON object a line. Owns the trace file.
 //
 // Keys: retrace; page (display start / 16000 when the start is a page base, else null); start
 // (the display start address); round, stage, boss_round, score, high, men, balls, pups, aliens,
