@@ -305,8 +305,6 @@ uint64_t parse_count(const std::string& option, const std::string& value) {
   return n;
 }
 
-HOST_DATE_TODAY virtual_date();
-
 // A path of the folder the program started in (--dir moves the current one).
 std::string from_start_folder(const std::string& path, const std::string& start_folder) {
   if (path.empty() || path[0] == '/' || start_folder.empty()) return path;
