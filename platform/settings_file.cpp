@@ -202,7 +202,7 @@ void READ_LINES(std::istream& in, const std::string& path, Settings* s,
     if (text[0] == '[') {
       if (text.back() != ']') {
         report("a section name without its ']', and its keys");
-        section = "?";  // the keys below it belong to no section known
+        section.assign(1, '?');  // the keys below it belong to no section known
         continue;
       }
       section = trimmed(text.substr(1, text.size() - 2));
