@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # recording_smoke.sh PROGRAM HEADLESS RUN_DIR -- a recording made in a real window under a private
 # Xvfb replays exactly on the headless host: the game played with xdotool for about a minute
-# (a pause ended by a key, one by the focus lost ended by a click, shots fired until a ball has
-# split and a life is lost) with --record and --trace, ended with F10; then
+# (a pause ended by a key, one by the focus lost ended by a click, then Tibbo steered from the
+# window's own trace: under a ball firing until one has split, into one until a life is lost)
+# with --record and --trace, ended with F10; then
 # replayed twice by the headless game, each replay's trace equal to the window's, line for line,
 # over every retrace the window went through. KEEP_SMOKE=1 keeps the files in $TMPDIR/smoke-kept
 # (/tmp/smoke-kept without TMPDIR).
@@ -52,14 +53,49 @@ sys.exit(0 if balls >= 2 and lost else 1)
 PY
 }
 
-# Tibbo runs a little way and stands firing under the balls, until a ball has split and he has
-# lost a life, and at least 40 s have been played (at most 100 s).
+# next_move: what Tibbo does next, from the window's trace so far: until a ball has split he runs
+# under the nearest ball, firing as he goes; then he runs into one until he has lost a life. With no Tibbo
+# for 5 s (the game over, the title back) a new game is started. Prints a key for xdotool.
+next_move() {
+  python3 - "$work/window.jsonl" <<'PY'
+import json, sys
+text = open(sys.argv[1]).read()
+rows = [json.loads(line) for line in text[:text.rfind("\n") + 1].splitlines()]
+playing = [r for r in rows if r["demo"] == 0 and r["ego_position"] is not None]
+split = max((r["balls"] for r in playing), default=0) >= 2
+recent = rows[-350:]
+if len(rows) > 350 and all(r["ego_position"] is None for r in recent):
+    print("F1")
+    sys.exit()
+last = rows[-1] if rows else None
+tibbo = [c for c in last["cast"] if c["type"] == 2] if last else []
+balls = [c for c in last["cast"] if c["type"] == 1] if last else []
+if not tibbo or not balls:
+    print("none")
+    sys.exit()
+centre = lambda c: c["x"] + c["w"] / 2
+t = centre(tibbo[0])
+target = min((centre(b) for b in balls), key=lambda x: abs(x - t))
+if abs(target - t) > 12:
+    print(("Left" if target < t else "Right") + ("" if split else "+fire"))
+else:
+    print("none" if split else "space")
+PY
+}
+
+# Tibbo plays until a ball has split and he has lost a life, and at least 40 s have been played
+# (at most 100 s).
 start=$SECONDS
-direction=Left
 until { [ $((SECONDS - start)) -ge 40 ] && played >/dev/null; } || [ $((SECONDS - start)) -ge 100 ]; do
-  xdotool keydown "$direction" sleep 0.3 keyup "$direction"
-  for i in 1 2 3 4 5 6 7 8; do xdotool key --delay 30 space sleep 0.2; done
-  direction=$([ "$direction" = Left ] && echo Right || echo Left)
+  move=$(next_move)
+  case $move in
+    Left | Right) xdotool keydown "$move" sleep 0.15 keyup "$move" ;;
+    Left+fire | Right+fire) xdotool keydown "${move%+fire}" sleep 0.15 keyup "${move%+fire}" \
+      key --delay 30 space ;;
+    space) xdotool key --delay 30 space sleep 0.1 ;;
+    F1) xdotool key --delay 60 F1 sleep 1 ;;
+    *) sleep 0.1 ;;
+  esac
 done
 xdotool key F10
 game_ended "F10" 60
